@@ -1,0 +1,26 @@
+#pragma once
+// Choosing the drop-file reader and writer; the rules all formats share.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/door.h"
+
+// Chooses the reader by the end of dropFilePath (already upper-cased).
+void ReadDropFile(Door& door);
+// Writes back the format named by dropKind.
+void WriteDropFile(Door& door);
+
+// 1-based line array: element 0 unused, slots 1..slots; lines not in the file
+// stay empty. Lines are trimmed (end first, then start).
+std::vector<std::string> ReadLines(Door& door, const std::string& path, int slots,
+                                   int linesToRead, bool stopAtEnd);
+
+// Value rules shared by the text formats.
+int32_t LineNumber(std::string_view line);  // leading number, halves to even
+bool YesFlag(std::string_view line);        // exactly "Y"
+int16_t HhMmMinutes(std::string_view text); // "HH:MM" -> minutes since midnight
+// A number with a leading blank when non-negative (" 45", "-5").
+std::string BlankedNumber(int64_t value);

@@ -1,0 +1,12 @@
+#pragma once
+// The door's only waiting loop.
+
+#include <cstdint>
+#include <string_view>
+
+#include "frame/door.h"
+
+void GetCallerInput(Door& door, int16_t maxLen, int32_t timeoutSeconds, int16_t fg, int16_t bg);
+void CheckTimeLeft(Door& door, int32_t lastKey);
+[[noreturn]] void CarrierLost(Door& door);
+uint16_t KeyCode(std::string_view key);

@@ -1,0 +1,42 @@
+#pragma once
+// The door's context: the one DoorState, the frame's own working values and
+// the platform it runs on. Every routine takes a Door&.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frame/door_state.h"
+#include "platform/platform.h"
+
+// The frame's private working values, not part of the caller's record.
+struct FrameWork {
+    std::string commandLine;               // as given, in capitals
+    bool startedLocal = false;             // the command line holds LOCAL
+    std::vector<std::string> configLines;  // the door's configuration file
+    bool listeningForCarrier = false;      // the carrier-lost event is armed
+    bool carrierLost = false;              // a send met a hang-up
+    bool portOpen = false;
+    bool exiting = false;                  // ExitDoor is running
+    int exitCode = 0;
+    std::string topTenFile;
+};
+
+struct Door {
+    explicit Door(Platform& platform) : platform(platform) {}
+    DoorState state;
+    FrameWork work;
+    Platform& platform;
+};
+
+// Thrown by ExitDoor (and the error trap) once their work is done; the top of
+// the program returns the code from main. Nothing calls exit() deep inside.
+struct DoorExit {
+    int code = 0;
+};
+
+// A trapped run-time failure: the top of the door runs DoorErrorHandler.
+struct DoorFault {
+    int16_t number = 0;
+    int16_t line = 0;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The two ways out of the door. Both throw DoorExit when their work is done.
+
+#include <cstdint>
+#include <string>
+
+#include "frame/door.h"
+
+[[noreturn]] void ExitDoor(Door& door, std::string code);
+[[noreturn]] void DoorErrorHandler(Door& door, int16_t number, int16_t line);
+// The text shown for an error number ("Undefined error" for unknown ones).
+const char* ErrorText(int number);

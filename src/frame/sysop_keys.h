@@ -1,0 +1,7 @@
+#pragma once
+
+#include <cstdint>
+
+#include "frame/door.h"
+
+void HandleSysopKey(Door& door, uint16_t keyCode);

@@ -1,0 +1,9 @@
+#pragma once
+// The door's time arithmetic.
+
+#include <cstdint>
+
+#include "frame/door.h"
+
+int32_t SecondsNow(Door& door);  // seconds since midnight, no midnight correction
+void UpdateTimeLeft(Door& door);

@@ -1,0 +1,66 @@
+#pragma once
+// Files found without regard to case, as on DOS; '\' accepted as a separator.
+// Failures throw FileError carrying the run-time error class the door and the
+// setup utility report (53 not found, 62 input past end, 70 permission,
+// 61 disk full, 76 path not found, 57 device I/O, 64 bad file name).
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct FileError : std::runtime_error {
+    FileError(int number, const std::string& path, const std::string& what)
+        : std::runtime_error(what), errorNumber(number), path(path) {}
+    int errorNumber;
+    std::string path;
+};
+
+// Error numbers used across the program.
+namespace FileErrorNumber {
+constexpr int BadSubstring = 5, OutOfMemory = 7, NotFound = 53, DeviceIo = 57, DiskFull = 61,
+              PastEnd = 62, BadName = 64, Permission = 70, PathAccess = 75, PathNotFound = 76;
+}
+
+// The existing file or directory matching path component by component without
+// regard to case; for a missing last component, the path with the directories
+// resolved and the last component as given (so it can be created).
+std::string ResolvePath(std::string_view path);
+bool FileExists(std::string_view path);
+int64_t FileSize(std::string_view path);  // -1 when missing
+
+std::string ReadFileBytes(std::string_view path);
+// Lines end at CR LF, a lone LF or a lone CR; a last line without an end counts.
+std::vector<std::string> SplitTextLines(std::string_view bytes);
+std::vector<std::string> ReadTextLines(std::string_view path);
+
+// Written to a temporary file beside it, fsync'd and renamed over the old one.
+void WriteFileAtomically(std::string_view path, std::string_view bytes);
+// One write() with O_APPEND, so lines from several nodes never interleave.
+void AppendToFile(std::string_view path, std::string_view bytes);
+void RemoveFile(std::string_view path);  // unlink; a missing file is no error
+
+// A text file read line by line and kept open (articles, screen files).
+class TextFileReader {
+public:
+    TextFileReader() = default;
+    explicit TextFileReader(std::string_view path) { Open(path); }
+    ~TextFileReader();
+    TextFileReader(const TextFileReader&) = delete;
+    TextFileReader& operator=(const TextFileReader&) = delete;
+    void Open(std::string_view path);  // throws FileError 53 when missing
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+    bool AtEnd();
+    // False at the end of the file; otherwise the next line without its end.
+    bool ReadLine(std::string& line);
+
+private:
+    bool Fill();
+    int fd_ = -1;
+    std::string path_;
+    std::string buffer_;
+    size_t position_ = 0;
+    bool eof_ = false;
+};

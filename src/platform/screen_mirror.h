@@ -1,0 +1,21 @@
+#pragma once
+// Shows the VirtualScreen to the sysop (TerminalView), or nothing at all.
+
+class VirtualScreen;
+
+class ScreenMirror {
+public:
+    virtual ~ScreenMirror() = default;
+    virtual void Present(const VirtualScreen& screen) = 0;  // draw what changed
+    virtual void Suspend() = 0;  // hand the terminal back (shell, child program)
+    virtual void Resume() = 0;   // take it again and repaint everything
+    virtual void Bell() = 0;     // the local bell
+};
+
+class NoMirror : public ScreenMirror {
+public:
+    void Present(const VirtualScreen&) override {}
+    void Suspend() override {}
+    void Resume() override {}
+    void Bell() override {}
+};

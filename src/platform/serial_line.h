@@ -1,0 +1,24 @@
+#pragma once
+// The caller's line: a serial device, a pseudo-terminal or the door's own
+// standard streams. Speed 0 semantics: the line is taken as the BBS left it.
+
+#include <cstdint>
+#include <string_view>
+
+class SerialLine {
+public:
+    virtual ~SerialLine() = default;
+    // COM port 1..4 (mapped to a device by QUILLO_COM<n>); irq is accepted and
+    // ignored on Linux. False when the device cannot be opened.
+    virtual bool Open(int16_t comPort, int16_t irq) = 0;
+    virtual void Close() = 0;
+    virtual void FlushInput() = 0;
+    virtual bool ByteWaiting() = 0;
+    virtual uint8_t ReadByte() = 0;  // 0 when nothing is waiting
+    // False when the carrier was lost (the other side hung up) during the send.
+    virtual bool Send(std::string_view bytes) = 0;
+    virtual bool Carrier() = 0;
+    virtual void SetDtr(bool on) = 0;
+    // Descriptor to wait on and to hand to a child as stdin/stdout; -1 when closed.
+    virtual int Fd() const = 0;
+};

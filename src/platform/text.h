@@ -1,0 +1,25 @@
+#pragma once
+// Text rules of the DOS runtime the door was written for: trimming, case,
+// numbers printed with their blanks, numeric value of a leading number.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+std::string Trim(std::string_view text);       // blanks (space) at both ends
+std::string TrimRight(std::string_view text);
+std::string TrimLeft(std::string_view text);
+std::string ToUpper(std::string_view text);    // a-z only
+std::string ToLower(std::string_view text);    // A-Z only
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// " 5 ", "-5 ": a number as printed on the screen or in a plain text file.
+std::string PrintedNumber(int64_t value);
+// Value of the leading number: leading blanks skipped, optional sign, digits and
+// a decimal fraction; 0 when there is none.
+double LeadingNumberValue(std::string_view text);
+// The same, rounded to the nearest integer with halves to the even neighbour.
+int64_t LeadingNumber(std::string_view text);
+int64_t RoundHalfEven(double value);
+// Two-digit and four-digit forms used by dates and times.
+std::string TwoDigits(int value);

@@ -1,0 +1,14 @@
+#pragma once
+// Rows 24 and 25: the sysop's status form and help form.
+
+#include <cstdint>
+
+#include "frame/door.h"
+
+namespace StatusMode {
+constexpr int16_t Full = 1, TimeOnly = 2;
+}
+
+void DrawStatusLine(Door& door, int16_t& mode);
+void DrawStatusLine(Door& door, int16_t&& mode);
+void ShowSysopHelp(Door& door);

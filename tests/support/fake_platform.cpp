@@ -1,0 +1,75 @@
+#include "fake_platform.h"
+
+bool FakeSerialLine::Open(int16_t comPort, int16_t irq) {
+    ++opens;
+    lastComPort = comPort;
+    lastIrq = irq;
+    open = openSucceeds;
+    return openSucceeds;
+}
+
+uint8_t FakeSerialLine::ReadByte() {
+    if (incoming.empty()) return 0;
+    auto byte = static_cast<uint8_t>(incoming.front());
+    incoming.pop_front();
+    return byte;
+}
+
+bool FakeSerialLine::Send(std::string_view bytes) {
+    if (!carrier) return false;
+    sent.append(bytes);
+    return true;
+}
+
+std::string FakeKeyboard::ReadKey() {
+    if (keys.empty()) return "";
+    std::string key = keys.front();
+    keys.pop_front();
+    return key;
+}
+
+void FakeClock::Advance(int seconds) {
+    int total = time.hours * 3600 + time.minutes * 60 + time.seconds + seconds;
+    while (total >= 86400) {
+        total -= 86400;
+        ++date.day;  // good enough for tests crossing one midnight
+    }
+    time = {total / 3600, total / 60 % 60, total % 60};
+}
+
+int FakeProcesses::RunCommand(const std::string& commandLine, int callerFd) {
+    commands.push_back(commandLine);
+    callerFds.push_back(callerFd);
+    return result;
+}
+
+std::string FakeProcesses::GetEnv(const std::string& name) {
+    for (auto& [key, value] : environment)
+        if (key == name) return value;
+    return "";
+}
+
+FakeDoor::FakeDoor()
+    : platform{line, screen, mirror, keyboard, clock, processes}, door(platform) {
+    auto& s = door.state;
+    s.ansiMode = -1;
+    s.colourMode = -1;
+    s.localDisplay = -1;
+    s.localMode = 0;
+    s.cursorRow = 1;
+    s.cursorColumn = 1;
+    s.lineEnd = "\r\n";
+    s.connectSpeed = "38400";
+    s.nodeNumber = 1;
+    s.doorName = "Quillo!";
+    s.doorVersion = " v1.50";
+    s.doorNameUpper = "QUILLO!";
+    s.inactivitySeconds = 240;
+    s.minutesLeftAtStart = 60;
+    s.doorStartMinutes = 600;
+    s.logonMinutes = 600;
+    s.comPort = 1;
+    screen.SetWindow(1, 23);
+    door.work.portOpen = true;
+    door.work.listeningForCarrier = true;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// Fakes of the platform parts, and a Door over them, for unit tests.
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "frame/door.h"
+#include "platform/platform.h"
+
+// Records every byte sent; feeds scripted bytes; hangs up when told.
+class FakeSerialLine : public SerialLine {
+public:
+    bool Open(int16_t comPort, int16_t irq) override;
+    void Close() override { open = false; }
+    void FlushInput() override { incoming.clear(); }
+    bool ByteWaiting() override { return !incoming.empty(); }
+    uint8_t ReadByte() override;
+    bool Send(std::string_view bytes) override;
+    bool Carrier() override { return carrier; }
+    void SetDtr(bool on) override { dtrChanges.push_back(on); }
+    int Fd() const override { return -1; }
+
+    void Feed(std::string_view bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
+    void HangUp() { carrier = false; }
+
+    std::string sent;
+    std::deque<char> incoming;
+    bool carrier = true;
+    bool open = false;
+    bool openSucceeds = true;
+    int opens = 0;
+    int16_t lastComPort = 0, lastIrq = 0;
+    std::vector<bool> dtrChanges;
+};
+
+class FakeKeyboard : public Keyboard {
+public:
+    std::string ReadKey() override;
+    int Fd() const override { return -1; }
+    void Press(std::string key) { keys.push_back(std::move(key)); }
+    std::deque<std::string> keys;
+};
+
+// Advances only when told, or when the door waits.
+class FakeClock : public Clock {
+public:
+    TimeOfDay Now() override { return time; }
+    CalendarDate Today() override { return date; }
+    void WaitSeconds(int seconds) override { Advance(seconds); waitedSeconds += seconds; }
+    void WaitForInputOrNextSecond(int, int) override { Advance(1); }
+    void Set(int hours, int minutes, int seconds) { time = {hours, minutes, seconds}; }
+    void Advance(int seconds);  // rolls over midnight into the next day
+
+    TimeOfDay time{10, 0, 0};
+    CalendarDate date{1992, 12, 21};
+    int waitedSeconds = 0;
+};
+
+class FakeProcesses : public Processes {
+public:
+    int RunCommand(const std::string& commandLine, int callerFd) override;
+    int RunShell() override { ++shells; return 0; }
+    std::string GetEnv(const std::string& name) override;
+
+    std::vector<std::string> commands;
+    std::vector<int> callerFds;
+    int result = 0;
+    int shells = 0;
+    std::vector<std::pair<std::string, std::string>> environment;
+};
+
+class FakeMirror : public ScreenMirror {
+public:
+    void Present(const VirtualScreen&) override { ++presents; }
+    void Suspend() override { ++suspends; }
+    void Resume() override { ++resumes; }
+    void Bell() override { ++bells; }
+    int presents = 0, suspends = 0, resumes = 0, bells = 0;
+};
+
+// A door over fakes, set up as a remote ANSI colour caller with the local
+// display on, the cursor at 1,1 and CR LF line ends.
+struct FakeDoor {
+    FakeDoor();
+    FakeSerialLine line;
+    VirtualScreen screen;
+    FakeMirror mirror;
+    FakeKeyboard keyboard;
+    FakeClock clock;
+    FakeProcesses processes;
+    Platform platform;
+    Door door;
+    DoorState& state() { return door.state; }
+};
