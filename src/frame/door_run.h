@@ -1,0 +1,10 @@
+#pragma once
+// The top of the door: runs its flow and turns every way out into an exit code.
+
+#include <functional>
+
+#include "frame/door.h"
+
+// DoorExit gives its code; DoorFault and FileError go through DoorErrorHandler,
+// std::bad_alloc as error 7.
+int RunDoorGuarded(Door& door, const std::function<void()>& body);

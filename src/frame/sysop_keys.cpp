@@ -1,0 +1,3 @@
+#include "frame/sysop_keys.h"
+
+void HandleSysopKey(Door&, uint16_t) {}
