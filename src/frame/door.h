@@ -20,6 +20,10 @@ struct FrameWork {
     bool exiting = false;                  // ExitDoor is running
     int exitCode = 0;
     std::string topTenFile;
+    // PCBOARD.SYS and USERS.SYS records as read: their writers give every
+    // byte they do not own back unchanged.
+    std::string pcboardSysRecord;  // 128 bytes
+    std::string usersSysRecord;    // 258 bytes
 };
 
 struct Door {
