@@ -1,0 +1,255 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/text.h"
+
+namespace {
+
+int ErrorNumberFor(int err) {
+    switch (err) {
+        case ENOENT: return FileErrorNumber::NotFound;
+        case ENOTDIR: return FileErrorNumber::PathNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS: return FileErrorNumber::Permission;
+        case ENOSPC:
+        case EDQUOT: return FileErrorNumber::DiskFull;
+        case ENAMETOOLONG:
+        case EINVAL: return FileErrorNumber::BadName;
+        case EISDIR: return FileErrorNumber::PathAccess;
+        case ENOMEM: return FileErrorNumber::OutOfMemory;
+        default: return FileErrorNumber::DeviceIo;
+    }
+}
+
+[[noreturn]] void Fail(int err, std::string_view path, const char* action) {
+    throw FileError(ErrorNumberFor(err), std::string(path),
+                    std::string(action) + " " + std::string(path) + ": " + std::strerror(err));
+}
+
+bool Exists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// The entry of directory dir whose name equals name without regard to case.
+std::string MatchInDirectory(const std::string& dir, const std::string& name) {
+    DIR* handle = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!handle) return name;
+    std::string found = name;
+    std::string wanted = ToUpper(name);
+    while (dirent* entry = ::readdir(handle)) {
+        if (ToUpper(entry->d_name) == wanted) {
+            found = entry->d_name;
+            if (found == name) break;  // an exact match wins
+        }
+    }
+    ::closedir(handle);
+    return found;
+}
+
+ssize_t WriteAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+}  // namespace
+
+std::string ResolvePath(std::string_view path) {
+    std::string text(path);
+    for (char& c : text)
+        if (c == '\\') c = '/';
+    if (text.empty() || Exists(text)) return text;
+    std::string resolved = text[0] == '/' ? "/" : "";
+    size_t start = text[0] == '/' ? 1 : 0;
+    while (start <= text.size()) {
+        size_t slash = text.find('/', start);
+        if (slash == std::string::npos) slash = text.size();
+        std::string part = text.substr(start, slash - start);
+        if (!part.empty()) {
+            std::string dir = resolved.empty() ? "." : resolved;
+            std::string exact = (resolved.empty() ? "" : resolved) + part;
+            std::string name = (part == "." || part == ".." || Exists(exact))
+                                   ? part
+                                   : MatchInDirectory(dir, part);
+            resolved += name;
+            if (slash < text.size()) resolved += '/';
+        }
+        start = slash + 1;
+    }
+    return resolved;
+}
+
+bool FileExists(std::string_view path) {
+    struct stat info;
+    return ::stat(ResolvePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+int64_t FileSize(std::string_view path) {
+    struct stat info;
+    if (::stat(ResolvePath(path).c_str(), &info) != 0) return -1;
+    return info.st_size;
+}
+
+std::string ReadFileBytes(std::string_view path) {
+    std::string resolved = ResolvePath(path);
+    int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Fail(errno, path, "cannot open");
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            Fail(err, path, "cannot read");
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::vector<std::string> SplitTextLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(bytes.substr(start));
+            break;
+        }
+        lines.emplace_back(bytes.substr(start, end - start));
+        start = end + 1;
+        if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
+    }
+    return lines;
+}
+
+std::vector<std::string> ReadTextLines(std::string_view path) {
+    return SplitTextLines(ReadFileBytes(path));
+}
+
+void WriteFileAtomically(std::string_view path, std::string_view bytes) {
+    std::string target = ResolvePath(path);
+    size_t slash = target.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    std::string temp = (slash == std::string::npos ? std::string() : dir) + ".quillo-XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) Fail(errno, path, "cannot create");
+    struct stat old;
+    // Keep the permissions of the file being replaced (the BBS may rely on them).
+    ::fchmod(fd, ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    if (WriteAll(fd, bytes) < 0 || ::fsync(fd) != 0) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        Fail(err, path, "cannot write");
+    }
+    ::close(fd);
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        Fail(err, path, "cannot replace");
+    }
+}
+
+void AppendToFile(std::string_view path, std::string_view bytes) {
+    std::string target = ResolvePath(path);
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) Fail(errno, path, "cannot open");
+    ssize_t n;
+    do {
+        n = ::write(fd, bytes.data(), bytes.size());
+    } while (n < 0 && errno == EINTR);
+    int err = errno;
+    ::close(fd);
+    if (n < 0) Fail(err, path, "cannot append to");
+    if (static_cast<size_t>(n) != bytes.size()) Fail(ENOSPC, path, "cannot append to");
+}
+
+void RemoveFile(std::string_view path) {
+    std::string target = ResolvePath(path);
+    if (::unlink(target.c_str()) != 0 && errno != ENOENT) Fail(errno, path, "cannot delete");
+}
+
+TextFileReader::~TextFileReader() { Close(); }
+
+void TextFileReader::Open(std::string_view path) {
+    Close();
+    path_ = ResolvePath(path);
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) Fail(errno, path, "cannot open");
+    buffer_.clear();
+    position_ = 0;
+    eof_ = false;
+}
+
+void TextFileReader::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool TextFileReader::Fill() {
+    if (eof_ || fd_ < 0) return false;
+    if (position_ > 0) {
+        buffer_.erase(0, position_);
+        position_ = 0;
+    }
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = ::read(fd_, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) Fail(errno, path_, "cannot read");
+        if (n == 0) {
+            eof_ = true;
+            return false;
+        }
+        buffer_.append(chunk, static_cast<size_t>(n));
+        return true;
+    }
+}
+
+bool TextFileReader::AtEnd() {
+    if (position_ < buffer_.size()) return false;
+    return !Fill();
+}
+
+bool TextFileReader::ReadLine(std::string& line) {
+    if (AtEnd()) return false;
+    for (;;) {
+        size_t end = buffer_.find_first_of("\r\n", position_);
+        if (end == std::string::npos) {
+            if (Fill()) continue;
+            line.assign(buffer_, position_, std::string::npos);
+            position_ = buffer_.size();
+            return true;
+        }
+        // A CR at the end of the buffer may be followed by its LF in the next chunk.
+        if (buffer_[end] == '\r' && end + 1 == buffer_.size() && Fill()) {
+            end = buffer_.find_first_of("\r\n", position_);
+        }
+        line.assign(buffer_, position_, end - position_);
+        position_ = end + 1;
+        if (buffer_[end] == '\r' && position_ < buffer_.size() && buffer_[position_] == '\n')
+            ++position_;
+        return true;
+    }
+}

@@ -1,0 +1,76 @@
+#include "platform/text.h"
+
+#include <cmath>
+#include <cstdlib>
+
+std::string TrimRight(std::string_view text) {
+    size_t end = text.size();
+    while (end > 0 && text[end - 1] == ' ') --end;
+    return std::string(text.substr(0, end));
+}
+
+std::string TrimLeft(std::string_view text) {
+    size_t start = 0;
+    while (start < text.size() && text[start] == ' ') ++start;
+    return std::string(text.substr(start));
+}
+
+std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
+
+std::string ToUpper(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return result;
+}
+
+std::string ToLower(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return result;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) { return ToUpper(a) == ToUpper(b); }
+
+std::string PrintedNumber(int64_t value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    return (value < 0 ? "-" : " ") + digits + " ";
+}
+
+double LeadingNumberValue(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    double value = 0;
+    bool anyDigit = false;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        value = value * 10 + (text[i++] - '0');
+        anyDigit = true;
+    }
+    if (i < text.size() && text[i] == '.') {
+        double scale = 0.1;
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10) {
+            value += (text[i] - '0') * scale;
+            anyDigit = true;
+        }
+    }
+    if (!anyDigit) return 0;
+    return negative ? -value : value;
+}
+
+int64_t RoundHalfEven(double value) {
+    if (!std::isfinite(value)) return 0;
+    if (value > 9.2e18) return INT64_MAX;
+    if (value < -9.2e18) return INT64_MIN;
+    return static_cast<int64_t>(std::nearbyint(value));  // default mode rounds halves to even
+}
+
+int64_t LeadingNumber(std::string_view text) { return RoundHalfEven(LeadingNumberValue(text)); }
+
+std::string TwoDigits(int value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    if (digits.size() < 2) digits = "0" + digits;
+    return digits;
+}

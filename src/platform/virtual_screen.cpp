@@ -1,0 +1,238 @@
+#include "platform/virtual_screen.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// ANSI colour number -> PC colour number (the PC puts blue in bit 0).
+constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int Clamp(int value, int low, int high) { return std::max(low, std::min(high, value)); }
+
+std::vector<int> Parameters(const std::string& text) {
+    std::vector<int> values;
+    std::string current;
+    for (char c : text) {
+        if (c == ';') {
+            values.push_back(current.empty() ? 0 : std::atoi(current.c_str()));
+            current.clear();
+        } else if (c >= '0' && c <= '9' && current.size() < 6) {
+            current += c;
+        }
+    }
+    values.push_back(current.empty() ? 0 : std::atoi(current.c_str()));
+    return values;
+}
+
+}  // namespace
+
+VirtualScreen::VirtualScreen() { cells_.fill(Cell{}); }
+
+Cell& VirtualScreen::At(int row, int column) { return cells_[(row - 1) * kColumns + (column - 1)]; }
+
+const Cell& VirtualScreen::CellAt(int row, int column) const {
+    static const Cell outside{};
+    if (row < 1 || row > kRows || column < 1 || column > kColumns) return outside;
+    return cells_[(row - 1) * kColumns + (column - 1)];
+}
+
+uint8_t VirtualScreen::CharAt(int row, int column) const { return CellAt(row, column).code; }
+uint8_t VirtualScreen::AttributeAt(int row, int column) const {
+    return CellAt(row, column).attribute;
+}
+
+std::string VirtualScreen::RowText(int row) const {
+    std::string text;
+    for (int column = 1; column <= kColumns; ++column)
+        text += static_cast<char>(CharAt(row, column));
+    return text;
+}
+
+void VirtualScreen::SetWindow(int topRow, int bottomRow) {
+    topRow = Clamp(topRow, 1, kRows);
+    bottomRow = Clamp(bottomRow, topRow, kRows);
+    windowTop_ = topRow;
+    windowBottom_ = bottomRow;
+    ++generation_;
+}
+
+void VirtualScreen::MoveCursor(int row, int column) {
+    row_ = Clamp(row, 1, kRows);
+    column_ = Clamp(column, 1, kColumns);
+    pendingWrap_ = false;
+    ++generation_;
+}
+
+void VirtualScreen::ShowCursor(bool visible) {
+    cursorVisible_ = visible;
+    ++generation_;
+}
+
+void VirtualScreen::SetColour(int fg, int bg) {
+    bool blink = fg >= 16;
+    attribute_ = static_cast<uint8_t>((blink ? 0x80 : 0) | ((bg & 7) << 4) | (fg & 15));
+}
+
+void VirtualScreen::ClearCells(int row, int fromColumn, int toColumn) {
+    for (int column = fromColumn; column <= toColumn; ++column)
+        At(row, column) = Cell{' ', attribute_};
+    ++generation_;
+}
+
+void VirtualScreen::ClearWindow() {
+    for (int row = windowTop_; row <= windowBottom_; ++row) ClearCells(row, 1, kColumns);
+    MoveCursor(windowTop_, 1);
+}
+
+void VirtualScreen::ClearAll() {
+    for (int row = 1; row <= kRows; ++row) ClearCells(row, 1, kColumns);
+    MoveCursor(1, 1);
+}
+
+void VirtualScreen::ScrollWindowUp() {
+    for (int row = windowTop_; row < windowBottom_; ++row)
+        for (int column = 1; column <= kColumns; ++column) At(row, column) = At(row + 1, column);
+    ClearCells(windowBottom_, 1, kColumns);
+}
+
+void VirtualScreen::LineFeed() {
+    pendingWrap_ = false;
+    if (row_ == windowBottom_) {
+        ScrollWindowUp();
+    } else if (row_ < kRows) {
+        ++row_;
+    }
+    ++generation_;
+}
+
+void VirtualScreen::PutChar(uint8_t code) {
+    if (pendingWrap_) {
+        column_ = 1;
+        LineFeed();
+    }
+    At(row_, column_) = Cell{code, attribute_};
+    if (column_ < kColumns) {
+        ++column_;
+    } else {
+        pendingWrap_ = true;
+    }
+    ++generation_;
+}
+
+void VirtualScreen::Control(uint8_t code) {
+    switch (code) {
+        case 0: break;
+        case 7: ++bellCount_; break;
+        case 8:
+            if (column_ > 1) --column_;
+            pendingWrap_ = false;
+            break;
+        case 9:
+            for (int spaces = 8 - (column_ - 1) % 8; spaces > 0 && column_ <= kColumns; --spaces)
+                PutChar(' ');
+            break;
+        case 10: LineFeed(); break;
+        case 13:
+            column_ = 1;
+            pendingWrap_ = false;
+            break;
+        default: PutChar(code); break;  // other control codes show their CP437 glyph
+    }
+    ++generation_;
+}
+
+void VirtualScreen::Write(std::string_view text) {
+    for (char c : text) {
+        auto code = static_cast<uint8_t>(c);
+        if (code < 32 && (code == 0 || code == 7 || code == 8 || code == 9 || code == 10 ||
+                          code == 13)) {
+            Control(code);
+        } else {
+            PutChar(code);
+        }
+    }
+}
+
+void VirtualScreen::WriteAnsi(std::string_view bytes) {
+    for (char c : bytes) AnsiByte(static_cast<uint8_t>(c));
+}
+
+void VirtualScreen::AnsiByte(uint8_t byte) {
+    switch (ansiState_) {
+        case AnsiState::Text:
+            if (byte == 27) {
+                ansiState_ = AnsiState::Escape;
+            } else {
+                Write(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+            }
+            return;
+        case AnsiState::Escape:
+            if (byte == '[') {
+                ansiState_ = AnsiState::Csi;
+                parameters_.clear();
+            } else if (byte < 0x20 || byte > 0x2F) {
+                // Two-byte escapes are consumed; intermediates (ESC ( B) wait for their final.
+                ansiState_ = AnsiState::Text;
+            }
+            return;
+        case AnsiState::Csi:
+            if (byte >= 0x40 && byte <= 0x7E) {
+                ansiState_ = AnsiState::Text;
+                RunSequence(static_cast<char>(byte));
+            } else if (byte >= 0x20 && byte <= 0x3F && parameters_.size() < 32) {
+                parameters_ += static_cast<char>(byte);
+            } else if (byte < 0x20 || byte > 0x7E) {
+                ansiState_ = AnsiState::Text;  // a broken sequence ends; the byte is shown
+                AnsiByte(byte);
+            }
+            return;
+    }
+}
+
+void VirtualScreen::RunSequence(char final) {
+    bool isPrivate = !parameters_.empty() && (parameters_[0] < '0' || parameters_[0] > ';');
+    if (isPrivate) return;  // DEC private modes mean nothing to a PC console
+    std::vector<int> values = Parameters(parameters_);
+    int first = values[0];
+    int count = std::max(1, first);
+    switch (final) {
+        case 'H':  // CUP - cursor position
+        case 'f':  // HVP
+            MoveCursor(std::max(1, first), std::max(1, values.size() > 1 ? values[1] : 1));
+            break;
+        case 'A': MoveCursor(std::max(row_ - count, 1), column_); break;   // CUU
+        case 'B': MoveCursor(std::min(row_ + count, kRows), column_); break;  // CUD
+        case 'C': MoveCursor(row_, std::min(column_ + count, kColumns)); break;  // CUF
+        case 'D': MoveCursor(row_, std::max(column_ - count, 1)); break;  // CUB
+        case 'K':  // EL - erase in line
+            if (first == 0) ClearCells(row_, column_, kColumns);
+            else if (first == 1) ClearCells(row_, 1, column_);
+            else if (first == 2) ClearCells(row_, 1, kColumns);
+            break;
+        case 'J':  // ED - the PC console clears the whole window for 2J
+            if (first == 2) ClearWindow();
+            break;
+        case 's': savedRow_ = row_, savedColumn_ = column_; break;  // SCP
+        case 'u': MoveCursor(savedRow_, savedColumn_); break;      // RCP
+        case 'm': SelectGraphicRendition(); break;                 // SGR
+        default: break;  // anything else is consumed and ignored
+    }
+}
+
+void VirtualScreen::SelectGraphicRendition() {
+    for (int value : Parameters(parameters_)) {
+        if (value == 0) {
+            attribute_ = 0x07;
+        } else if (value == 1) {
+            attribute_ |= 0x08;
+        } else if (value == 5) {
+            attribute_ |= 0x80;
+        } else if (value >= 30 && value <= 37) {
+            attribute_ = static_cast<uint8_t>((attribute_ & 0xF8) | kAnsiToPc[value - 30]);
+        } else if (value >= 40 && value <= 47) {
+            attribute_ = static_cast<uint8_t>((attribute_ & 0x8F) | (kAnsiToPc[value - 40] << 4));
+        }
+    }
+}

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "platform/files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quillo-files-XXXXXX";
+        dir = mkdtemp(pattern);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string dir;
+};
+
+TEST_F(FilesTest, FindsFilesWithoutRegardToCase) {
+    fs::create_directories(dir + "/Node1");
+    { FILE* f = fopen((dir + "/Node1/door.sys").c_str(), "w"); fputs("x", f); fclose(f); }
+    EXPECT_EQ(ResolvePath(dir + "/NODE1/DOOR.SYS"), dir + "/Node1/door.sys");
+    EXPECT_EQ(ResolvePath(dir + "\\node1\\Door.Sys"), dir + "/Node1/door.sys");
+    EXPECT_TRUE(FileExists(dir + "/NODE1/DOOR.SYS"));
+    // A file that is not there keeps its name, in the directory that is.
+    EXPECT_EQ(ResolvePath(dir + "/NODE1/NEW.TXT"), dir + "/Node1/NEW.TXT");
+}
+
+TEST_F(FilesTest, SplitsLinesOnEveryLineEnd) {
+    auto lines = SplitTextLines("a\r\nb\nc\rd\r\n\r\nlast");
+    std::vector<std::string> expected = {"a", "b", "c", "d", "", "last"};
+    EXPECT_EQ(lines, expected);
+    EXPECT_TRUE(SplitTextLines("").empty());
+}
+
+TEST_F(FilesTest, ReaderMatchesSplitAcrossChunkBoundaries) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + (i % 3 ? "\r\n" : "\n");
+    text += "no end";
+    WriteFileAtomically(dir + "/big.txt", text);
+    TextFileReader reader(dir + "/big.txt");
+    std::vector<std::string> read;
+    std::string line;
+    while (reader.ReadLine(line)) read.push_back(line);
+    EXPECT_EQ(read, SplitTextLines(text));
+    EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST_F(FilesTest, MissingFileIsErrorFiftyThree) {
+    try {
+        ReadFileBytes(dir + "/none.txt");
+        FAIL();
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.errorNumber, FileErrorNumber::NotFound);
+    }
+    EXPECT_THROW(TextFileReader(dir + "/none.txt"), FileError);
+}
+
+TEST_F(FilesTest, AtomicWriteReplacesAndLeavesNoTemporary) {
+    WriteFileAtomically(dir + "/a.cfg", "old");
+    chmod((dir + "/a.cfg").c_str(), 0600);
+    WriteFileAtomically(dir + "/A.CFG", "new\r\n");
+    EXPECT_EQ(ReadFileBytes(dir + "/a.cfg"), "new\r\n");
+    EXPECT_EQ(fs::status(dir + "/a.cfg").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    int entries = 0;
+    for (auto& e : fs::directory_iterator(dir)) { (void)e; ++entries; }
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(FilesTest, AtomicWriteIntoMissingDirectoryFails) {
+    EXPECT_THROW(WriteFileAtomically(dir + "/no/such/x", "y"), FileError);
+}
+
+// Many processes appending at once: every line whole, none lost.
+TEST_F(FilesTest, ConcurrentAppendsNeverInterleave) {
+    const int writers = 8, linesEach = 300;
+    std::string path = dir + "/quillo.log";
+    std::vector<pid_t> children;
+    for (int w = 0; w < writers; ++w) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            for (int i = 0; i < linesEach; ++i)
+                AppendToFile(path, "writer " + std::to_string(w) + " line " + std::to_string(i) +
+                                       std::string(200, '.') + "\r\n");
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) waitpid(pid, nullptr, 0);
+    auto lines = ReadTextLines(path);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(writers * linesEach));
+    std::set<std::string> unique(lines.begin(), lines.end());
+    EXPECT_EQ(unique.size(), lines.size());
+    for (auto& line : lines) EXPECT_EQ(line.size() - line.find('.'), 200u) << line;
+}
+
+TEST_F(FilesTest, RemoveMissingFileIsQuiet) {
+    EXPECT_NO_THROW(RemoveFile(dir + "/none"));
+    WriteFileAtomically(dir + "/x", "1");
+    RemoveFile(dir + "/X");
+    EXPECT_FALSE(FileExists(dir + "/x"));
+}
+
+}  // namespace
