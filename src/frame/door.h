@@ -24,6 +24,9 @@ struct FrameWork {
     // byte they do not own back unchanged.
     std::string pcboardSysRecord;  // 128 bytes
     std::string usersSysRecord;    // 258 bytes
+    // The console-device path keeps its own colour, as the caller's terminal
+    // does; direct writes keep the VirtualScreen's.
+    uint8_t consoleAttribute = 0x07;
 };
 
 struct Door {
