@@ -1,5 +1,6 @@
 #include "dropfiles/drop_file.h"
 
+#include "platform/files.h"
 #include "platform/text.h"
 
 void ReadDropFile(Door&) {}
@@ -17,4 +18,25 @@ int16_t HhMmMinutes(std::string_view text) {
 }
 std::string BlankedNumber(int64_t value) {
     return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+}
+
+bool DropFileTooShort(const std::string& path, int64_t minimumBytes) {
+    int64_t size = FileSize(path);
+    return size >= 0 && size < minimumBytes;
+}
+
+void ShortDropFileExit(Door& door, const std::string& shownPath, bool lightRed, int waitSeconds) {
+    door.platform.mirror.Bell();
+    auto& screen = door.platform.screen;
+    if (lightRed) screen.SetColour(12, 0);
+    screen.Write("Error reading " + shownPath + "\r\n");
+    door.platform.mirror.Present(screen);
+    if (waitSeconds > 0) door.platform.clock.WaitSeconds(waitSeconds);
+    throw DoorExit{0};
+}
+
+void WriteTextDropFile(const std::string& path, const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const auto& line : lines) bytes += line + "\r\n";
+    WriteFileAtomically(path, bytes);
 }

@@ -24,3 +24,13 @@ bool YesFlag(std::string_view line);        // exactly "Y"
 int16_t HhMmMinutes(std::string_view text); // "HH:MM" -> minutes since midnight
 // A number with a leading blank when non-negative (" 45", "-5").
 std::string BlankedNumber(int64_t value);
+
+// True when the file exists and is shorter than minimumBytes (a missing file is
+// left to the reader, which fails with "File not found").
+bool DropFileTooShort(const std::string& path, int64_t minimumBytes);
+// "Error reading " + shownPath on the local screen after the local bell, in
+// light red when asked, a pause, then the door ends at once: nothing is written.
+[[noreturn]] void ShortDropFileExit(Door& door, const std::string& shownPath, bool lightRed,
+                                    int waitSeconds);
+// Each line followed by CR LF, replacing the file atomically.
+void WriteTextDropFile(const std::string& path, const std::vector<std::string>& lines);
