@@ -123,7 +123,9 @@ struct DoorState {
     std::string dropSysopFirstName;
     std::string dropSysopLastName;
     std::string dorinfoLine13;
-    // CALLINFO.BBS
+    // CALLINFO.BBS (callinfoLine2: the speed code as read, written back when the
+    // speed is none of the six the codes stand for)
+    std::string callinfoLine2;
     std::string callinfoLine10;
     std::string callinfoLine11;
     int32_t callinfoLine16 = 0;
