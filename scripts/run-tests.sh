@@ -1,0 +1,14 @@
+#!/bin/sh
+# Builds everything and runs every test (unit and end-to-end).
+# QUILLO_SANITIZE=ON builds with AddressSanitizer and UBSan instead.
+set -e
+root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/packages.sh"
+"$root/scripts/install-deps.sh" $BUILD_PACKAGES $RUN_PACKAGES $TEST_PACKAGES
+sanitize=${QUILLO_SANITIZE:-OFF}
+build="$root/build-tests"
+[ "$sanitize" = ON ] && build="$root/build-sanitize"
+jobs=$(nproc)
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLO_SANITIZE="$sanitize" >/dev/null
+cmake --build "$build" -j"$jobs"
+ctest --test-dir "$build" --output-on-failure -j"$jobs"
