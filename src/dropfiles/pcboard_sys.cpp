@@ -1,8 +1,113 @@
-// Not yet built: ends the door with a clear message instead of pretending.
+// PCBOARD.SYS: the 128-byte record the BBS leaves for the door; with it,
+// PCBOARD.DAT and the caller's record in the users file.
 #include "dropfiles/formats.h"
-#include "dropfiles/unsupported.h"
+#include "dropfiles/pcb_records.h"
+#include "dropfiles/record_bytes.h"
+#include "platform/files.h"
+#include "platform/text.h"
 
-void ReadPcboardSys(Door& door) { UnsupportedDropFile(door, "ReadPcboardSys"); }
-void WritePcboardSys(Door& door) { UnsupportedDropFile(door, "WritePcboardSys"); }
-void ReadUsersSys(Door& door) { UnsupportedDropFile(door, "ReadUsersSys"); }
-void WriteUsersSys(Door& door) { UnsupportedDropFile(door, "WriteUsersSys"); }
+namespace {
+
+bool FlagOn(std::string_view record, size_t offset) {
+    return GetText(record, offset, 2) == "-1";
+}
+
+// "-1" or " 0": the flag's value as decimal text in two characters.
+std::string FlagText(int16_t value) {
+    std::string text = std::to_string(value);
+    if (text.size() < 2) text.insert(0, 2 - text.size(), ' ');
+    return text;
+}
+
+void PutFlags(std::string& record, const DoorState& s) {
+    PutText(record, 0, 2, FlagText(s.localDisplay));
+    PutText(record, 2, 2, FlagText(s.printerOn));
+    PutText(record, 4, 2, FlagText(s.pageBell));
+    PutText(record, 6, 2, FlagText(s.callerAlarm));
+    PutText(record, 8, 1, s.pcbSysopNext);
+}
+
+[[noreturn]] void ShowErrorReading(Door& door, const std::string& shownName) {
+    door.platform.mirror.Bell();
+    door.platform.screen.Write("Error reading " + shownName + "\r\n");
+    door.platform.mirror.Present(door.platform.screen);
+    throw DoorExit{0};
+}
+
+// The speeds at 13 and 18 are taken before, by the caller.
+void TakeFields(DoorState& s, std::string_view r, bool pcboardKind) {
+    s.localDisplay = FlagOn(r, 0) ? -1 : 0;
+    s.printerOn = FlagOn(r, 2) ? -1 : 0;
+    s.pageBell = FlagOn(r, 4) ? -1 : 0;
+    s.callerAlarm = FlagOn(r, 6) ? -1 : 0;
+    s.pcbSysopNext = Trim(GetText(r, 8, 1));
+    s.errorCorrected = FlagOn(r, 9) ? 1 : 0;
+    const bool graphics = GetText(r, 11, 1) == "Y";
+    s.graphicsText = graphics ? "Y" : "N";
+    s.colourMode = graphics ? -1 : 0;
+    s.pcbNodeChat = GetText(r, 12, 1);
+    s.userRecord = GetInt16LE(r, 23);
+    s.firstName = Trim(GetText(r, 25, 15));
+    if (pcboardKind) s.password = Trim(GetText(r, 40, 12));
+    s.logonMinutes = GetInt16LE(r, 52);
+    if (pcboardKind) s.minutesUsed = GetInt16LE(r, 54);
+    s.logonTime = GetText(r, 56, 5);
+    s.timeLimit = GetInt16LE(r, 61);
+    s.downloadLimitBytes = int32_t{GetInt16LE(r, 63)} * 1024;
+    s.conferenceNumber = GetText(r, 65, 1);
+    if (pcboardKind) s.pcbLanguage = GetText(r, 80, 4);
+    if (pcboardKind) s.userName = Trim(GetText(r, 84, 25));
+    s.minutesLeftAtStart = GetInt16LE(r, 109);
+    s.nodeNumber = GetByte(r, 111);
+    s.comPort = static_cast<int16_t>(LeadingNumber(GetText(r, 125, 1)));
+}
+
+}  // namespace
+
+void ReadPcboardSysRecord(Door& door, const std::string& path, const std::string& shownName) {
+    const std::string file = ReadFileBytes(path);
+    if (file.size() < kPcboardSysLength) ShowErrorReading(door, shownName);
+    const std::string record = file.substr(0, kPcboardSysLength);
+    door.work.pcboardSysRecord = record;
+
+    DoorState& s = door.state;
+    s.portSpeed = Trim(GetText(record, 13, 5));
+    s.connectSpeed = ToUpper(Trim(GetText(record, 18, 5)));
+    if (s.connectSpeed.empty()) throw DoorExit{0};
+    TakeFields(s, record, s.dropKind == PcboardSys);
+}
+
+void WritePcboardSysRecord(Door& door, const std::string& path) {
+    const DoorState& s = door.state;
+    std::string record;
+    if (s.loggingOff == 1) {
+        // The BBS takes a record blank past the flags as a caller who has gone.
+        record.assign(kPcboardSysLength, ' ');
+        PutFlags(record, s);
+    } else {
+        record = door.work.pcboardSysRecord;
+        record.resize(kPcboardSysLength, ' ');
+        PutFlags(record, s);
+        PutText(record, 11, 1, s.graphicsText);
+        PutText(record, 12, 1, s.pcbNodeChat);
+        PutInt16LE(record, 54, s.minutesUsed);
+        PutInt16LE(record, 63, static_cast<int16_t>(s.downloadLimitBytes / 1024));
+        if (s.dropKind == PcboardSys) PutText(record, 80, 4, Trim(s.pcbLanguage));
+        PutInt16LE(record, 109, s.minutesLeft);
+    }
+    // Only record 1 is ours: anything the BBS keeps after it stays.
+    const std::string file = FileExists(path) ? ReadFileBytes(path) : std::string();
+    WriteFileAtomically(path, WithFirstRecord(file, record));
+}
+
+void ReadPcboardSys(Door& door) {
+    door.state.dropKind = PcboardSys;
+    const std::string path = door.state.dropFilePath;
+    ReadPcboardSysRecord(door, path, path);
+    ReadPcbUserRecord(door, ReadPcbDat(door), false);
+}
+
+void WritePcboardSys(Door& door) {
+    WritePcboardSysRecord(door, door.state.dropFilePath);
+    if (door.state.loggingOff == 1) AppendCallerLog(door);
+}

@@ -1,0 +1,39 @@
+// The node's caller log: 64-byte lines, four of them for a log-off.
+#include "dropfiles/drop_file.h"
+#include "dropfiles/pcb_records.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr size_t kCallerLogTextWidth = 62;
+
+std::string CallerLogLine(std::string_view text) {
+    std::string line(text.substr(0, kCallerLogTextWidth));
+    line.resize(kCallerLogTextWidth, ' ');
+    return line + "\r\n";
+}
+
+}  // namespace
+
+std::string CallerLogFilePath(const DoorState& state) {
+    if (state.nodeNumber <= 0) return state.callerLogPath;
+    return state.callerLogPath + std::to_string(state.nodeNumber);
+}
+
+void AppendCallerLog(Door& door) {
+    const DoorState& s = door.state;
+    const CalendarDate today = door.platform.clock.Today();
+    const TimeOfDay now = door.platform.clock.Now();
+    const std::string date =
+        TwoDigits(today.month) + "-" + TwoDigits(today.day) + "-" + TwoDigits(today.year % 100);
+    const std::string time = TwoDigits(now.hours) + ":" + TwoDigits(now.minutes);
+    const std::string lines =
+        CallerLogLine("      Logged off from (" + s.doorName + ")") +
+        CallerLogLine("      Minutes Used:" + BlankedNumber(s.minutesUsed)) +
+        CallerLogLine(date + " (" + time + ") (" + std::to_string(s.nodeNumber) + ") " +
+                      Trim(s.userName) + " Off Normally") +
+        CallerLogLine(std::string(kCallerLogTextWidth, '*'));
+    // One write, so the four lines of a log-off always stand together.
+    AppendToFile(CallerLogFilePath(s), lines);
+}

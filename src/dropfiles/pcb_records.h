@@ -1,0 +1,37 @@
+#pragma once
+// The pieces the two PCBoard drop-file kinds share: the PCBOARD.SYS record,
+// PCBOARD.DAT, the caller's record in the users file and the caller log.
+
+#include <cstdint>
+#include <string>
+
+#include "frame/door.h"
+#include "platform/clock.h"
+
+constexpr size_t kPcboardSysLength = 128;
+constexpr size_t kPcbUserRecordLength = 400;
+constexpr size_t kUsersSysLength = 258;
+
+// Reads record 1 of the PCBOARD.SYS at path into door.work.pcboardSysRecord
+// and takes its fields (the PCBOARD.SYS-only ones for dropKind 1). A file
+// shorter than a record shows "Error reading " + shownName and ends the door;
+// an empty connection speed ends it silently.
+void ReadPcboardSysRecord(Door& door, const std::string& path, const std::string& shownName);
+// The update form, or the cleared log-off form when loggingOff is 1.
+void WritePcboardSysRecord(Door& door, const std::string& path);
+
+// Finds PCBOARD.DAT (env PCBDAT, else the drop-file path ending in "DAT"),
+// sets callerLogPath and gives the users-file path.
+std::string ReadPcbDat(Door& door);
+
+// Record userRecord of the PCBoard users file; datesOnly takes just the three
+// dates (the USERS.SYS kind).
+void ReadPcbUserRecord(Door& door, const std::string& usersFilePath, bool datesOnly);
+
+// The four 64-byte lines of a log-off, appended to the node's caller log.
+void AppendCallerLog(Door& door);
+std::string CallerLogFilePath(const DoorState& state);
+
+// PCBoard's day count: (year * 36525 - 69397500) / 100 + day + days before
+// the month, without leap days; the low 16 bits are what gets stored.
+int16_t PcbDateNumber(const CalendarDate& date);
