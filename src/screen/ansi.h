@@ -12,5 +12,5 @@ void AnsiColor(const DoorState& state, int16_t fg, int16_t bg, std::string& fgPa
 std::string AnsiColorSequence(const DoorState& state, int16_t fg, int16_t bg);
 
 void ClearScreen(Door& door, int16_t& bg);
-void ClearScreen(Door& door, int16_t&& bg);
+void ClearScreen(Door& door, const int16_t& bg);  // folded value dropped
 void ClearEol(Door& door, int16_t row, int16_t col, int16_t bg);

@@ -10,5 +10,6 @@ constexpr int16_t Full = 1, TimeOnly = 2;
 }
 
 void DrawStatusLine(Door& door, int16_t& mode);
-void DrawStatusLine(Door& door, int16_t&& mode);
+// For constants and literals; the written-back mode is dropped.
+void DrawStatusLine(Door& door, const int16_t& mode);
 void ShowSysopHelp(Door& door);
