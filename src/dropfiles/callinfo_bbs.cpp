@@ -1,6 +1,142 @@
-// Not yet built: ends the door with a clear message instead of pretending.
-#include "dropfiles/formats.h"
-#include "dropfiles/unsupported.h"
+// CALLINFO.BBS: 30 lines and 6 optional ones; the speed is a one-digit code.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
 
-void ReadCallinfoBbs(Door& door) { UnsupportedDropFile(door, "ReadCallinfoBbs"); }
-void WriteCallinfoBbs(Door& door) { UnsupportedDropFile(door, "WriteCallinfoBbs"); }
+#include "dropfiles/drop_file.h"
+#include "dropfiles/formats.h"
+#include "dropfiles/line_rules.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr int kSlots = 40;
+constexpr int kLines = 36;
+
+// {code, speed}
+constexpr std::array<std::pair<const char*, const char*>, 6> kSpeedCodes = {{
+    {"0", "2400"},
+    {"1", "300"},
+    {"2", "1200"},
+    {"3", "9600"},
+    {"4", "19200"},
+    {"5", "LOCAL"},
+}};
+
+void ReadSpeedCode(DoorState& state, const std::string& line) {
+    state.callinfoLine2 = line;
+    for (auto [code, speed] : kSpeedCodes)
+        if (line == code) state.connectSpeed = speed;
+}
+
+// A speed the codes do not cover keeps the code the file came with, so the
+// line stays in its place and the BBS gets back what it wrote.
+std::string WriteSpeedCode(const DoorState& state) {
+    for (auto [code, speed] : kSpeedCodes)
+        if (state.connectSpeed == speed) return code;
+    return state.callinfoLine2;
+}
+
+void ReadLogonTime(DoorState& state, const std::string& line) {
+    state.callinfoLine11 = line;
+    state.logonTime = Trim(line.substr(0, 5));
+    state.logonMinutes = HhMmMinutes(state.logonTime);
+}
+
+void ReadLastDateCalled(DoorState& state, const std::string& line) {
+    state.callinfoLine18 = line;
+    std::string date = line.substr(0, 8);
+    std::replace(date.begin(), date.end(), '/', '-');
+    state.lastDateCalled = date;
+}
+
+void ReadLocalLine(DoorState& state, const std::string& line) {
+    state.callinfoLine28 = line;
+    if (ToUpper(line) == "LOCAL") state.connectSpeed = "LOCAL";
+}
+
+void ReadComPort(DoorState& state, const std::string& line) {
+    state.comPortText = line;
+    state.comPort = 0;
+    for (int16_t port = 1; port <= 4; ++port) {
+        std::string name = "COM" + std::to_string(port);
+        if (line == name || line == name + ":") state.comPort = port;
+    }
+    if (state.comPort == 0) state.connectSpeed = "LOCAL";
+}
+
+void ReadErrorCorrection(DoorState& state, const std::string& line) {
+    state.callinfoLine33 = line;
+    if (line.find("MNP") != std::string::npos) state.errorCorrected = -1;
+}
+
+const std::vector<LineRule>& Lines() {
+    static const std::vector<LineRule> rules = {
+        TextLine(1, &DoorState::userName),
+        {2, ReadSpeedCode, WriteSpeedCode},
+        TextLine(3, &DoorState::userCity),
+        NumberLine(4, &DoorState::securityLevel),
+        {5, NumberInto(&DoorState::minutesLeftAtStart), NumberFrom(&DoorState::minutesLeft)},
+        {6,
+         [](DoorState& s, const std::string& line) {
+             s.graphicsText = line;
+             s.colourMode = line == "COLOR" ? -1 : 0;
+         },
+         TextFrom(&DoorState::graphicsText)},
+        TextLine(7, &DoorState::password),
+        NumberLine(8, &DoorState::userRecord),
+        NumberLine(9, &DoorState::minutesUsed),
+        TextLine(10, &DoorState::callinfoLine10),
+        {11, ReadLogonTime, TextFrom(&DoorState::callinfoLine11)},
+        TextLine(12, &DoorState::conferenceList),
+        NumberLine(13, &DoorState::filesToday),
+        NumberLine(14, &DoorState::dailyDownloadMaxK),
+        NumberLine(15, &DoorState::dailyDownloadK),
+        NumberLine(16, &DoorState::callinfoLine16),
+        TextLine(17, &DoorState::homePhone),
+        {18, ReadLastDateCalled, TextFrom(&DoorState::callinfoLine18)},
+        TextLine(19, &DoorState::expertMode),
+        TextLine(20, &DoorState::defaultProtocol),
+        TextLine(21, &DoorState::lastNewFilesScan),
+        NumberLine(22, &DoorState::timesOn),
+        NumberLine(23, &DoorState::screenLength),
+        TextLine(24, &DoorState::callinfoLine24),
+        NumberLine(25, &DoorState::totalUploads),
+        NumberLine(26, &DoorState::totalDownloads),
+        TextLine(27, &DoorState::callinfoLine27),
+        {28, ReadLocalLine, TextFrom(&DoorState::callinfoLine28)},
+        {29, ReadComPort, TextFrom(&DoorState::comPortText)},
+        TextLine(30, &DoorState::birthDate),
+        Optional(TextLine(31, &DoorState::portSpeed)),
+        Optional(TextLine(32, &DoorState::callinfoLine32)),
+        Optional({33, ReadErrorCorrection, TextFrom(&DoorState::callinfoLine33)}),
+        Optional(TextLine(34, &DoorState::callinfoLine34)),
+        Optional({35,
+                  [](DoorState& s, const std::string& line) {
+                      s.nodeNumber = std::max<int16_t>(1, FieldNumber<int16_t>(line));
+                  },
+                  NumberFrom(&DoorState::nodeNumber)}),
+        Optional(TextLine(36, &DoorState::callinfoLine36)),
+    };
+    return rules;
+}
+
+}  // namespace
+
+void ReadCallinfoBbs(Door& door) {
+    auto& state = door.state;
+    state.dropKind = CallinfoBbs;
+    if (DropFileTooShort(state.dropFilePath, 12))
+        ShortDropFileExit(door, state.dropFilePath, true, 3);
+    auto lines = ReadLines(door, state.dropFilePath, kSlots, kLines, true);
+
+    state.nodeNumber = 1;  // unless the optional node line says otherwise
+    ApplyLineRules(state, lines, Lines());
+    state.localDisplay = -1;
+}
+
+void WriteCallinfoBbs(Door& door) {
+    WriteTextDropFile(door.state.dropFilePath, FormLines(door.state, Lines()));
+}

@@ -1,5 +1,61 @@
-// Not yet built: ends the door with a clear message instead of pretending.
-#include "dropfiles/formats.h"
-#include "dropfiles/unsupported.h"
+// CHAIN.TXT: read only, never written back.
+#include <string>
+#include <vector>
 
-void ReadChainTxt(Door& door) { UnsupportedDropFile(door, "ReadChainTxt"); }
+#include "dropfiles/drop_file.h"
+#include "dropfiles/formats.h"
+#include "dropfiles/line_rules.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr int kSlots = 30;
+constexpr int kLines = 29;
+
+// Seconds in the file, whole minutes in the door.
+LineReader MinutesFromSeconds(int16_t DoorState::*field) {
+    return [field](DoorState& state, const std::string& line) {
+        state.*field = HeldTo<int16_t>(LeadingNumber(line) / 60);
+    };
+}
+
+const std::vector<LineRule>& Lines() {
+    static const std::vector<LineRule> rules = {
+        {1, NumberInto(&DoorState::userRecord)},
+        {2, TextInto(&DoorState::userAlias)},
+        {3, TextInto(&DoorState::userName)},
+        {8, TextInto(&DoorState::lastDateCalled)},
+        {10, NumberInto(&DoorState::screenLength)},
+        {11, NumberInto(&DoorState::securityLevel)},
+        {14,
+         [](DoorState& s, const std::string& line) {
+             if (line.find('1') != std::string::npos) s.colourMode = -1;
+         }},
+        {16, MinutesFromSeconds(&DoorState::minutesLeftAtStart)},
+        {20,
+         [](DoorState& s, const std::string& line) {
+             s.baudLineText = line;
+             s.connectSpeed = line.find("KB") != std::string::npos ? "LOCAL" : line;
+         }},
+        {21, NumberInto(&DoorState::comPort)},
+        {22, TextInto(&DoorState::dropBbsName)},
+        {24, NumberInto(&DoorState::logonSeconds)},
+        {25, MinutesFromSeconds(&DoorState::minutesUsed)},
+        {26, NumberInto(&DoorState::totalUploadK)},
+        {27, NumberInto(&DoorState::totalUploads)},
+        {28, NumberInto(&DoorState::totalDownloadK)},
+        {29, NumberInto(&DoorState::totalDownloads)},
+    };
+    return rules;
+}
+
+}  // namespace
+
+void ReadChainTxt(Door& door) {
+    auto& state = door.state;
+    state.dropKind = ChainTxt;
+    auto lines = ReadLines(door, state.dropFilePath, kSlots, kLines, true);
+    ApplyLineRules(state, lines, Lines());
+    state.localDisplay = -1;
+    state.nodeNumber = 1;
+}

@@ -1,6 +1,90 @@
-// Not yet built: ends the door with a clear message instead of pretending.
-#include "dropfiles/formats.h"
-#include "dropfiles/unsupported.h"
+// DORINFOx.DEF: 12 or 13 lines; the caller's time goes back on line 12.
+#include <string>
+#include <vector>
 
-void ReadDorinfoDef(Door& door) { UnsupportedDropFile(door, "ReadDorinfoDef"); }
-void WriteDorinfoDef(Door& door) { UnsupportedDropFile(door, "WriteDorinfoDef"); }
+#include "dropfiles/drop_file.h"
+#include "dropfiles/formats.h"
+#include "dropfiles/line_rules.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr int kSlots = 15;
+constexpr int kLines = 13;
+
+void ReadComPort(DoorState& state, const std::string& line) {
+    state.comPortText = line;
+    state.comPort = 1;  // anything unknown still opens COM1
+    if (line == "COM0") state.connectSpeed = "LOCAL";
+    for (int16_t port = 1; port <= 4; ++port)
+        if (line == "COM" + std::to_string(port)) state.comPort = port;
+}
+
+// "2400 BAUD,N,8,1": the speed is the word before the first blank.
+void ReadSpeedLine(DoorState& state, const std::string& line) {
+    state.baudLineText = line;
+    size_t blank = line.find(' ');
+    if (blank != std::string::npos && state.comPortText != "COM0")
+        state.connectSpeed = line.substr(0, blank);
+}
+
+const std::vector<LineRule>& Lines() {
+    static const std::vector<LineRule> rules = {
+        {1, TextInto(&DoorState::dropBbsName),
+         [](const DoorState& s) { return Trim(s.dropBbsName); }},
+        TextLine(2, &DoorState::dropSysopFirstName),
+        TextLine(3, &DoorState::dropSysopLastName),
+        {4, ReadComPort,
+         [](const DoorState& s) { return s.localMode == 1 ? std::string("COM0") : s.comPortText; }},
+        {5, ReadSpeedLine, TextFrom(&DoorState::baudLineText)},
+        TextLine(6, &DoorState::recordLockingText),
+        TextLine(7, &DoorState::firstName),
+        TextLine(8, &DoorState::lastName),
+        TextLine(9, &DoorState::userCity),
+        {10,
+         [](DoorState& s, const std::string& line) {
+             s.graphicsText = line;
+             s.colourMode = TrimLeft(line) == "0" ? 0 : -1;
+         },
+         TextFrom(&DoorState::graphicsText)},
+        {11, NumberInto(&DoorState::securityLevel), BlankedNumberFrom(&DoorState::securityLevel)},
+        {12, NumberInto(&DoorState::minutesLeftAtStart),
+         BlankedNumberFrom(&DoorState::minutesLeft)},
+        TextLine(13, &DoorState::dorinfoLine13),
+    };
+    return rules;
+}
+
+// The node is the digit in DORINFO1.DEF: the 8th of the path's last 12 characters.
+int16_t NodeFromPath(const std::string& path) {
+    std::string tail = path.size() > 12 ? path.substr(path.size() - 12) : path;
+    int16_t node = tail.size() >= 8 ? FieldNumber<int16_t>(tail.substr(7, 1)) : 0;
+    return node < 1 ? 1 : node;
+}
+
+}  // namespace
+
+void ReadDorinfoDef(Door& door) {
+    auto& state = door.state;
+    state.dropKind = DorinfoDef;
+    if (DropFileTooShort(state.dropFilePath, 12))
+        ShortDropFileExit(door, state.dropFilePath, true, 0);
+    auto lines = ReadLines(door, state.dropFilePath, kSlots, kLines, true);
+    ApplyLineRules(state, lines, Lines());
+
+    state.userName = state.firstName + " " + state.lastName;
+    state.nodeNumber = NodeFromPath(state.dropFilePath);
+    state.localDisplay = -1;
+    state.portSpeed = state.connectSpeed;
+    TimeOfDay now = door.platform.clock.Now();
+    state.logonTime = TwoDigits(now.hours) + ":" + TwoDigits(now.minutes);
+    state.logonMinutes = HhMmMinutes(state.logonTime);
+    state.timesOn = 1;
+    state.lastDateCalled = "01-01-80";
+}
+
+void WriteDorinfoDef(Door& door) {
+    auto lines = FormLines(door.state, Lines());
+    if (door.state.dorinfoLine13.empty()) lines.pop_back();
+    WriteTextDropFile(door.state.dropFilePath, lines);
+}

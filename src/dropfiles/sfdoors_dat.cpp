@@ -1,6 +1,102 @@
-// Not yet built: ends the door with a clear message instead of pretending.
-#include "dropfiles/formats.h"
-#include "dropfiles/unsupported.h"
+// SFDOORS.DAT: 32 lines, TRUE/FALSE switches, logon time in seconds since midnight.
+#include <string>
+#include <vector>
 
-void ReadSfdoorsDat(Door& door) { UnsupportedDropFile(door, "ReadSfdoorsDat"); }
-void WriteSfdoorsDat(Door& door) { UnsupportedDropFile(door, "WriteSfdoorsDat"); }
+#include "dropfiles/drop_file.h"
+#include "dropfiles/formats.h"
+#include "dropfiles/line_rules.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr int kSlots = 35;
+constexpr int kLines = 32;
+
+bool IsTrue(const std::string& line) {
+    return ToUpper(line) == "TRUE";
+}
+
+void ReadSpeed(DoorState& state, const std::string& line) {
+    state.connectSpeed = FieldNumber<int32_t>(line) != 0 ? line : "LOCAL";
+}
+
+void ReadAnsi(DoorState& state, const std::string& line) {
+    state.sfAnsiText = line;
+    if (IsTrue(line)) {
+        state.ansiMode = -1;
+        state.colourMode = -1;
+    }
+}
+
+// 33300 seconds show as 9:15: no leading zeros.
+void ReadLogonSeconds(DoorState& state, const std::string& line) {
+    state.logonSeconds = FieldNumber<int32_t>(line);
+    state.logonTime = std::to_string(state.logonSeconds / 3600) + ":" +
+                      std::to_string(state.logonSeconds % 3600 / 60);
+}
+
+const std::vector<LineRule>& Lines() {
+    static const std::vector<LineRule> rules = {
+        NumberLine(1, &DoorState::userRecord),
+        TextLine(2, &DoorState::userName),
+        TextLine(3, &DoorState::password),
+        TextLine(4, &DoorState::firstName),
+        {5, ReadSpeed,
+         [](const DoorState& s) { return s.connectSpeed == "LOCAL" ? "0" : s.connectSpeed; }},
+        NumberLine(6, &DoorState::comPort),
+        {7, NumberInto(&DoorState::minutesLeftAtStart), NumberFrom(&DoorState::minutesLeft)},
+        NumberLine(8, &DoorState::sfLine8),
+        TextLine(9, &DoorState::sfLine9),
+        {10, ReadAnsi, TextFrom(&DoorState::sfAnsiText)},
+        NumberLine(11, &DoorState::securityLevel),
+        NumberLine(12, &DoorState::totalUploads),
+        NumberLine(13, &DoorState::totalDownloads),
+        NumberLine(14, &DoorState::timeLimit),
+        {15, ReadLogonSeconds, NumberFrom(&DoorState::logonSeconds)},
+        NumberLine(16, &DoorState::sfLine16),
+        TextLine(17, &DoorState::sfLine17),
+        TextLine(18, &DoorState::sfLine18),
+        TextLine(19, &DoorState::sfLine19),
+        TextLine(20, &DoorState::sfLine20),
+        {21,
+         [](DoorState& s, const std::string& line) {
+             if (IsTrue(line)) s.errorCorrected = 1;
+         },
+         [](const DoorState& s) { return s.errorCorrected == 1 ? "TRUE" : "FALSE"; }},
+        TextLine(22, &DoorState::sfLine22),
+        TextLine(23, &DoorState::sfLine23),
+        NumberLine(24, &DoorState::nodeNumber),
+        NumberLine(25, &DoorState::sfLine25),
+        NumberLine(26, &DoorState::filesToday),
+        {27, nullptr, Always("0")},
+        NumberLine(28, &DoorState::dailyDownloadK),
+        NumberLine(29, &DoorState::totalUploadK),
+        NumberLine(30, &DoorState::totalDownloadK),
+        TextLine(31, &DoorState::homePhone),
+        TextLine(32, &DoorState::userCity),
+    };
+    return rules;
+}
+
+}  // namespace
+
+void ReadSfdoorsDat(Door& door) {
+    auto& state = door.state;
+    state.dropKind = SfdoorsDat;
+    // The time used counts from the door's start: line 15 replaces only the text.
+    state.localDisplay = -1;
+    CalendarDate today = door.platform.clock.Today();
+    state.lastDateCalled =
+        TwoDigits(today.month) + "-" + TwoDigits(today.day) + "-" + TwoDigits(today.year % 100);
+    TimeOfDay now = door.platform.clock.Now();
+    state.logonTime = TwoDigits(now.hours) + ":" + TwoDigits(now.minutes);
+    state.logonMinutes = HhMmMinutes(state.logonTime);
+    state.timesOn = 1;
+
+    auto lines = ReadLines(door, state.dropFilePath, kSlots, kLines, true);
+    ApplyLineRules(state, lines, Lines());
+}
+
+void WriteSfdoorsDat(Door& door) {
+    WriteTextDropFile(door.state.dropFilePath, FormLines(door.state, Lines()));
+}

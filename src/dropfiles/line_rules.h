@@ -1,0 +1,89 @@
+#pragma once
+// A text drop file as a table of rules {line, read into, write from}: which
+// fields a line feeds on the way in and what is written on it on the way out.
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "frame/door_state.h"
+#include "platform/text.h"
+
+using LineReader = std::function<void(DoorState&, const std::string&)>;
+using LineWriter = std::function<std::string(const DoorState&)>;
+
+struct LineRule {
+    LineRule(int line, LineReader read, LineWriter write = {})
+        : line(line), read(std::move(read)), write(std::move(write)) {}
+    int line = 0;
+    LineReader read;             // empty: the door takes nothing from the line
+    LineWriter write;            // empty: the format is never written back
+    bool keepWhenEmpty = false;  // an empty or missing line leaves the fields as they were
+};
+
+// A value held to the range of the field that keeps it, so a BBS's oversized
+// number cannot wrap round into a negative time or level.
+template <typename T>
+T HeldTo(int64_t value) {
+    return static_cast<T>(
+        std::clamp<int64_t>(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+}
+// The line's leading number in the field's width.
+template <typename T>
+T FieldNumber(std::string_view line) {
+    return HeldTo<T>(LeadingNumber(line));
+}
+
+inline LineReader TextInto(std::string DoorState::*field) {
+    return [field](DoorState& state, const std::string& line) { state.*field = line; };
+}
+template <typename T>
+LineReader NumberInto(T DoorState::*field) {
+    return
+        [field](DoorState& state, const std::string& line) { state.*field = FieldNumber<T>(line); };
+}
+inline LineWriter TextFrom(std::string DoorState::*field) {
+    return [field](const DoorState& state) { return state.*field; };
+}
+template <typename T>
+LineWriter NumberFrom(T DoorState::*field) {
+    return [field](const DoorState& state) { return std::to_string(state.*field); };
+}
+// " 45" / "-5"
+template <typename T>
+LineWriter BlankedNumberFrom(T DoorState::*field) {
+    return [field](const DoorState& state) {
+        int64_t value = state.*field;
+        return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+    };
+}
+inline LineWriter Always(std::string text) {
+    return [text = std::move(text)](const DoorState&) { return text; };
+}
+
+// A line read into a field and written back from the same field.
+inline LineRule TextLine(int line, std::string DoorState::*field) {
+    return {line, TextInto(field), TextFrom(field)};
+}
+template <typename T>
+LineRule NumberLine(int line, T DoorState::*field) {
+    return {line, NumberInto(field), NumberFrom(field)};
+}
+
+// An optional line: read only when it holds something.
+inline LineRule Optional(LineRule rule) {
+    rule.keepWhenEmpty = true;
+    return rule;
+}
+
+// Runs the readers in table order over a 1-based line array; a line beyond the
+// array reads as empty.
+void ApplyLineRules(DoorState& state, const std::vector<std::string>& lines,
+                    const std::vector<LineRule>& rules);
+// The lines the writers form, in table order (the table lists lines 1..n).
+std::vector<std::string> FormLines(const DoorState& state, const std::vector<LineRule>& rules);
