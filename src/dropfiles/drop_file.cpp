@@ -1,20 +1,141 @@
 #include "dropfiles/drop_file.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "dropfiles/formats.h"
+#include "frame/pause.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
-void ReadDropFile(Door&) {}
-void WriteDropFile(Door&) {}
+namespace {
 
-std::vector<std::string> ReadLines(Door&, const std::string&, int slots, int, bool) {
-    return std::vector<std::string>(static_cast<size_t>(slots) + 1);
+bool EndsWith(const std::string& text, std::string_view tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-int32_t LineNumber(std::string_view line) { return static_cast<int32_t>(LeadingNumber(line)); }
-bool YesFlag(std::string_view line) { return line == "Y"; }
+// The last n characters (the whole text when it is shorter).
+std::string LastCharacters(const std::string& text, size_t n) {
+    return text.size() > n ? text.substr(text.size() - n) : text;
+}
+
+// USERINFO.DAT comes with a DOOR.SYS in the same directory.
+std::string DoorSysBeside(const std::string& userinfoPath) {
+    const size_t keep = userinfoPath.size() > 12 ? userinfoPath.size() - 12 : 0;
+    return userinfoPath.substr(0, keep) + "DOOR.SYS";
+}
+
+void RunOnDoorSysBeside(Door& door, void (*routine)(Door&)) {
+    DoorState& state = door.state;
+    state.savedDropFilePath = state.dropFilePath;
+    state.dropFilePath = DoorSysBeside(state.dropFilePath);
+    routine(door);
+    state.dropFilePath = state.savedDropFilePath;
+}
+
+[[noreturn]] void UnrecognisedDropFile(Door& door) {
+    VirtualScreen& screen = door.platform.screen;
+    LocalBell(door);
+    screen.Write("\r\n");
+    screen.Write("Configuration error!  You must specify the path to one of the following:\r\n");
+    screen.Write("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,\r\n");
+    screen.Write("DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT or GTUSER.BBS.\r\n");
+    PauseSeconds(door, 3);
+    throw DoorExit{0};
+}
+
+void CannotWriteBack(Door& door) {
+    LocalBell(door);
+    door.platform.screen.Write("Error writing System File!!\r\n");
+    PauseSeconds(door, 4);
+}
+
+}  // namespace
+
+void ReadDropFile(Door& door) {
+    const std::string path = ToUpper(door.state.dropFilePath);
+    if (EndsWith(path, "PCBOARD.SYS"))
+        ReadPcboardSys(door);
+    else if (EndsWith(path, "USERS.SYS"))
+        ReadUsersSys(door);
+    else if (EndsWith(path, "DOOR.SYS"))
+        ReadDoorSys(door);
+    else if (EndsWith(path, "CALLINFO.BBS"))
+        ReadCallinfoBbs(door);
+    else if (EndsWith(path, "CHAIN.TXT"))
+        ReadChainTxt(door);
+    else if (LastCharacters(path, 12).find("DORINFO") != std::string::npos)
+        ReadDorinfoDef(door);
+    else if (EndsWith(path, "SFDOORS.DAT"))
+        ReadSfdoorsDat(door);
+    else if (EndsWith(path, "USERINFO.DAT")) {
+        RunOnDoorSysBeside(door, ReadDoorSys);
+        ReadUserinfoDat(door);
+    } else if (EndsWith(path, "GTUSER.BBS"))
+        ReadGtuserBbs(door);
+    else
+        UnrecognisedDropFile(door);
+}
+
+void WriteDropFile(Door& door) {
+    switch (door.state.dropKind) {
+        case PcboardSys:
+            WritePcboardSys(door);
+            break;
+        case UsersSys:
+            WriteUsersSys(door);
+            break;
+        case DoorSys:
+            WriteDoorSys(door);
+            break;
+        case CallinfoBbs:
+            WriteCallinfoBbs(door);
+            break;
+        case ChainTxt:
+            break;  // never written back
+        case DorinfoDef:
+            WriteDorinfoDef(door);
+            break;
+        case SfdoorsDat:
+            WriteSfdoorsDat(door);
+            break;
+        case UserinfoDat:
+            RunOnDoorSysBeside(door, WriteDoorSys);
+            break;
+        case GtuserBbs:
+            break;  // never written back
+        default:
+            CannotWriteBack(door);
+            break;
+    }
+}
+
+std::vector<std::string> ReadLines(Door&, const std::string& path, int slots, int linesToRead,
+                                   bool stopAtEnd) {
+    const std::vector<std::string> fileLines = ReadTextLines(path);
+    std::vector<std::string> lines(static_cast<size_t>(std::max(slots, 0)) + 1);
+    for (int i = 1; i <= linesToRead; ++i) {
+        const auto index = static_cast<size_t>(i);
+        if (index > fileLines.size()) {
+            if (stopAtEnd) break;
+            throw FileError(FileErrorNumber::PastEnd, path, "input past end of " + path);
+        }
+        if (index < lines.size()) lines[index] = Trim(fileLines[index - 1]);
+    }
+    return lines;
+}
+
+int32_t LineNumber(std::string_view line) {
+    return static_cast<int32_t>(std::clamp<int64_t>(LeadingNumber(line), INT32_MIN, INT32_MAX));
+}
+bool YesFlag(std::string_view line) {
+    return line == "Y";
+}
 int16_t HhMmMinutes(std::string_view text) {
-    return static_cast<int16_t>(LeadingNumber(text.substr(0, 2)) * 60 +
-                                LeadingNumber(text.size() >= 2 ? text.substr(text.size() - 2) : text));
+    return static_cast<int16_t>(
+        LeadingNumber(text.substr(0, 2)) * 60 +
+        LeadingNumber(text.size() >= 2 ? text.substr(text.size() - 2) : text));
 }
 std::string BlankedNumber(int64_t value) {
     return value < 0 ? std::to_string(value) : " " + std::to_string(value);

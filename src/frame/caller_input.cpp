@@ -1,15 +1,221 @@
 #include "frame/caller_input.h"
 
+#include <cstdlib>
+#include <string>
+
+#include "frame/caller_line.h"
 #include "frame/exit.h"
+#include "frame/pause.h"
+#include "frame/sysop_keys.h"
+#include "frame/time_keeping.h"
+#include "screen/ansi.h"
+#include "screen/markup.h"
+#include "screen/status_line.h"
 
-void GetCallerInput(Door& door, int16_t, int32_t, int16_t, int16_t) { door.state.lastInput.clear(); }
+namespace {
 
-void CheckTimeLeft(Door&, int32_t) {}
+constexpr int16_t kDefaultInactivitySeconds = 300;
+constexpr int16_t kLowestInactivitySeconds = 60;
+constexpr int16_t kExpiredBelowMinutes = 2;
+constexpr char kBackspace = 8, kEnter = 13, kEscape = 27;
 
-void CarrierLost(Door& door) { ExitDoor(door, "N"); }
+// Keys compare as the strings they are: an extended key (NUL + scan code)
+// sorts below every printable character.
+bool KeyAbove(const std::string& key, unsigned char code) {
+    const char single = static_cast<char>(code);
+    return std::string_view(key) > std::string_view(&single, 1);
+}
+
+bool IsTypedCharacter(const std::string& key) {
+    return KeyAbove(key, 31) && !KeyAbove(key, 127);
+}
+
+bool IdleInRecoveryWindow(int32_t idleSeconds) {
+    return (idleSeconds >= 50 && idleSeconds <= 55) || (idleSeconds >= 110 && idleSeconds <= 115);
+}
+
+// A port that went quiet is closed and opened again, as the BBS left it.
+void ReopenPort(Door& door) {
+    SerialLine& line = door.platform.line;
+    door.work.listeningForCarrier = false;
+    line.Close();
+    door.work.portOpen = false;
+    PauseSeconds(door, 2);
+    if (!line.Open(door.state.comPort, door.state.comIrq)) CarrierLost(door);
+    door.work.portOpen = true;
+    if (!line.Carrier()) CarrierLost(door);
+    door.work.listeningForCarrier = true;
+    door.state.localMode = 0;
+}
+
+void EndInput(Door& door) {
+    if (door.state.noLineEndOnce == 1)
+        door.state.noLineEndOnce = 0;
+    else
+        NewLine(door, 1);
+}
+
+void EraseLastCharacter(Door& door) {
+    DoorState& state = door.state;
+    VirtualScreen& screen = door.platform.screen;
+    int16_t row = state.cursorRow, column = state.cursorColumn;
+    if (column > 1) {
+        --column;
+    } else if (row > 1) {
+        --row;
+        column = 80;
+    }
+    if (state.localDisplay && (row != state.cursorRow || column != state.cursorColumn)) {
+        screen.MoveCursor(row, column);
+        screen.Write(" ");
+    }
+    state.cursorRow = row;
+    state.cursorColumn = column;
+    if (!state.localMode) SendToCaller(door, "\b \b");
+    state.lastInput.pop_back();
+    screen.MoveCursor(state.cursorRow, state.cursorColumn);
+    screen.ShowCursor(true);
+}
+
+// True when the line wrapped: its last word moved to the next line.
+bool WrapLastWord(Door& door, int16_t fg, int16_t bg) {
+    DoorState& state = door.state;
+    if (state.cursorColumn < 80) return false;
+    const size_t lastBlank = state.lastInput.rfind(' ');
+    if (lastBlank == std::string::npos) return false;
+    const std::string tail = state.lastInput.substr(lastBlank + 1);
+    state.cursorColumn = static_cast<int16_t>(state.cursorColumn - tail.size());
+    state.rawOnce = 1;
+    PrintMarkup(door, std::string(tail.size(), ' '), fg, bg, 0, 0, state.cursorRow,
+                state.cursorColumn, 0, 0, 0);
+    NewLine(door, 1);
+    state.rawOnce = 1;
+    PrintMarkup(door, std::string(tail), fg, bg, 0, 0, 0, 0, 0, 0, 0);
+    return true;
+}
+
+std::string WholeAndHundredths(int16_t seconds) {
+    return " " + std::to_string(seconds / 60) + "." + std::to_string(seconds % 60 * 100 / 60);
+}
+
+}  // namespace
+
+void GetCallerInput(Door& door, int16_t maxLen, int32_t timeoutSeconds, int16_t fg, int16_t bg) {
+    DoorState& state = door.state;
+    Platform& platform = door.platform;
+    platform.screen.ShowCursor(true);
+    state.lastInput.clear();
+    state.lastKeySeconds = SecondsNow(door);
+    const int32_t entrySeconds = SecondsNow(door);
+
+    for (;;) {
+        CheckTimeLeft(door, state.lastKeySeconds);
+
+        const int32_t now = SecondsNow(door);
+        if (now % 30 == 0)
+            DrawStatusLine(door, StatusMode::TimeOnly);
+        else if (now % 181 == 0)
+            DrawStatusLine(door, StatusMode::Full);
+
+        if (!state.localMode && !platform.line.Carrier()) CarrierLost(door);
+
+        std::string callerKey;
+        bool tookCallerByte = false;
+        if (!state.localMode) {
+            tookCallerByte = platform.line.ByteWaiting();
+            const uint8_t byte = tookCallerByte ? platform.line.ReadByte() : 0;
+            callerKey.assign(1, static_cast<char>(byte));
+        }
+        const std::string sysopKey = platform.keyboard.ReadKey();
+
+        if ((callerKey == std::string(1, kBackspace) || sysopKey == std::string(1, kBackspace)) &&
+            !state.lastInput.empty()) {
+            EraseLastCharacter(door);
+        } else if (callerKey == std::string(1, kEnter) || sysopKey == std::string(1, kEnter)) {
+            EndInput(door);
+            return;
+        } else if ((KeyAbove(callerKey, 31) || KeyAbove(sysopKey, 31)) &&
+                   !KeyAbove(callerKey, 127) && !KeyAbove(sysopKey, 127)) {
+            state.lastKeySeconds = SecondsNow(door);
+            state.rawOnce = 1;
+            // The sysop's key wins a pass both typed in; an extended key is no text.
+            std::string typed = IsTypedCharacter(sysopKey) ? sysopKey : callerKey;
+            state.lastInput += typed;
+            PrintMarkup(door, typed, fg, bg, 0, 0, 0, 0, 0, 0, 0);
+            if (WrapLastWord(door, fg, bg)) return;
+            if (maxLen > 0 && state.lastInput.size() >= static_cast<size_t>(maxLen)) {
+                EndInput(door);
+                return;
+            }
+        }
+
+        if (!sysopKey.empty()) {
+            state.lastKeySeconds = SecondsNow(door);
+            const uint16_t code = KeyCode(sysopKey);
+            const bool endsChat = code == kEscape && state.chatActive;
+            HandleSysopKey(door, code);
+            if (endsChat) return;
+        }
+
+        if (timeoutSeconds != 0 && SecondsNow(door) - entrySeconds > std::abs(timeoutSeconds)) {
+            state.lastInput = "-1";
+            return;
+        }
+
+        if (!tookCallerByte && sysopKey.empty()) {
+            platform.mirror.Present(platform.screen);
+            platform.clock.WaitForInputOrNextSecond(state.localMode ? -1 : platform.line.Fd(),
+                                                    platform.keyboard.Fd());
+        }
+    }
+}
+
+void CheckTimeLeft(Door& door, int32_t lastKey) {
+    DoorState& state = door.state;
+    if (lastKey < 1) lastKey = SecondsNow(door);
+    const int32_t idleSeconds = SecondsNow(door) - lastKey;
+    if (state.inactivitySeconds < kLowestInactivitySeconds)
+        state.inactivitySeconds = kDefaultInactivitySeconds;
+
+    if (idleSeconds > state.inactivitySeconds) {
+        NewLine(door, 2);
+        PrintMarkup(door,
+                    "Keyboard timeout after" + WholeAndHundredths(state.inactivitySeconds) +
+                        " minutes . . .",
+                    12, 0, 0, 1, 0, 0, 1, 1, 0);
+        PauseSeconds(door, 3);
+        ExitDoor(door, "Y");
+    }
+    if (state.minutesLeft < kExpiredBelowMinutes) {
+        NewLine(door, 1);
+        PrintMarkup(door, "Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0);
+        ExitDoor(door, "Y");
+    }
+    door.platform.screen.MoveCursor(state.cursorRow, state.cursorColumn);
+    if (IdleInRecoveryWindow(idleSeconds) && !(state.localMode && state.connectSpeed == "LOCAL"))
+        ReopenPort(door);
+}
+
+void CarrierLost(Door& door) {
+    DoorState& state = door.state;
+    // Nothing more reaches the caller; the exit must not come back here.
+    door.work.carrierLost = true;
+    door.work.listeningForCarrier = false;
+    if (door.work.exiting) throw DoorExit{door.work.exitCode};
+    if (state.localDisplay) {
+        ClearScreen(door, 0);
+        VirtualScreen& screen = door.platform.screen;
+        screen.MoveCursor(10, 20);
+        screen.SetColour(12, 0);
+        screen.Write("Carrier lost ...");
+        screen.SetColour(11, 0);
+        screen.Write(" Loading " + state.bbsName + "\r\n");
+    }
+    ExitDoor(door, "N");
+}
 
 uint16_t KeyCode(std::string_view key) {
-    unsigned first = key.size() > 0 ? static_cast<uint8_t>(key[0]) : 0;
-    unsigned second = key.size() > 1 ? static_cast<uint8_t>(key[1]) : 0;
+    const unsigned first = !key.empty() ? static_cast<uint8_t>(key[0]) : 0;
+    const unsigned second = key.size() > 1 ? static_cast<uint8_t>(key[1]) : 0;
     return static_cast<uint16_t>(first + 256 * second);
 }

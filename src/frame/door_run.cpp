@@ -1,10 +1,39 @@
 #include "frame/door_run.h"
 
-int RunDoorGuarded(Door&, const std::function<void()>& body) {
+#include <new>
+#include <stdexcept>
+
+#include "frame/exit.h"
+#include "platform/files.h"
+
+namespace {
+
+// Failures of the language library, in the classes the error trap knows.
+int ErrorNumberOf(const std::exception& failure) {
+    if (dynamic_cast<const std::length_error*>(&failure)) return 14;  // Out of String Space
+    if (dynamic_cast<const std::overflow_error*>(&failure)) return 6;
+    return 5;  // Illegal Function Call: a bad substring, index or argument
+}
+
+}  // namespace
+
+int RunDoorGuarded(Door& door, const std::function<void()>& body) {
     try {
-        body();
+        try {
+            body();
+        } catch (const DoorExit&) {
+            throw;
+        } catch (const DoorFault& fault) {
+            DoorErrorHandler(door, fault.number, fault.line);
+        } catch (const FileError& failure) {
+            DoorErrorHandler(door, static_cast<int16_t>(failure.errorNumber), 0);
+        } catch (const std::bad_alloc&) {
+            DoorErrorHandler(door, 7, 0);
+        } catch (const std::exception& failure) {
+            DoorErrorHandler(door, static_cast<int16_t>(ErrorNumberOf(failure)), 0);
+        }
     } catch (const DoorExit& exit) {
         return exit.code;
     }
-    return 0;
+    return door.work.exitCode;
 }

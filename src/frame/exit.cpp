@@ -1,7 +1,175 @@
 #include "frame/exit.h"
 
-void ExitDoor(Door& door, std::string) { throw DoorExit{door.work.exitCode}; }
+#include <algorithm>
+#include <array>
 
-void DoorErrorHandler(Door&, int16_t, int16_t) { throw DoorExit{0}; }
+#include "dropfiles/drop_file.h"
+#include "frame/pause.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "screen/markup.h"
 
-const char* ErrorText(int) { return "Undefined error"; }
+namespace {
+
+constexpr char kErrorFile[] = "PORTIC.ERR";
+// The error trap ends the door as a plain end would: a BBS reads 1 and 62 as
+// a log-off, and the failure is in the error file.
+constexpr int kErrorTrapExitCode = 0;
+
+struct ErrorEntry {
+    int number;
+    const char* text;
+};
+
+constexpr std::array kErrorTexts{
+    ErrorEntry{1, "NEXT without FOR"},      ErrorEntry{2, "Syntax Error"},
+    ErrorEntry{3, "RETURN without GOSUB"},  ErrorEntry{4, "Out of DATA"},
+    ErrorEntry{5, "Illegal Function Call"}, ErrorEntry{6, "Overflow"},
+    ErrorEntry{7, "Out of Memory"},         ErrorEntry{9, "Subscript out of range"},
+    ErrorEntry{10, "Duplicate Definition"}, ErrorEntry{11, "Division by Zero"},
+    ErrorEntry{13, "Type Mismatch"},        ErrorEntry{14, "Out of String Space"},
+    ErrorEntry{24, "Device Timeout"},       ErrorEntry{26, "FOR without NEXT"},
+    ErrorEntry{29, "WHILE without WEND"},   ErrorEntry{30, "WEND without WHILE"},
+    ErrorEntry{50, "FIELD overflow"},       ErrorEntry{52, "Bad File Number"},
+    ErrorEntry{53, "File not found"},       ErrorEntry{54, "Bad File Mode"},
+    ErrorEntry{55, "File already OPEN"},    ErrorEntry{57, "Device I/O Error"},
+    ErrorEntry{58, "File Already Exists"},  ErrorEntry{61, "Disk Full"},
+    ErrorEntry{62, "Input Past End"},       ErrorEntry{63, "Bad record number"},
+    ErrorEntry{64, "Bad file name"},        ErrorEntry{68, "Device unavailable"},
+    ErrorEntry{70, "Permission denied"},    ErrorEntry{75, "Path/File access error"},
+    ErrorEntry{76, "Path not found"},
+};
+
+// Blanks that centre text on the 80 columns of a terminal without ANSI.
+std::string CentringBlanks(const std::string& measured) {
+    const size_t length = std::min<size_t>(measured.size(), 78);
+    return std::string(static_cast<size_t>(RoundHalfEven((80.0 - length) / 2)), ' ');
+}
+
+void SayGoodbye(Door& door) {
+    const DoorState& state = door.state;
+    const std::string bbsName = Trim(state.bbsName);
+    NewLine(door, 1);
+    if (state.ansiMode) {
+        PrintMarkup(door, "Thank you for using ^" + state.doorName + "^", 14, 0, 0, 0, 0, 0, 1, 1,
+                    0);
+    } else {
+        PrintMarkup(door,
+                    CentringBlanks("Thank YOU FOR USING " + state.doorName) +
+                        "Thank you for using ^" + state.doorName + "^",
+                    14, 0, 0, 0, 0, 0, 1, 0, 0);
+    }
+    NewLine(door, 1);
+    if (state.ansiMode) {
+        PrintMarkup(door, "Please wait while |" + bbsName + "| reloads.", 11, 0, 0, 0, 0, 0, 0, 1,
+                    0);
+    } else {
+        PrintMarkup(door,
+                    CentringBlanks("PLEASE WAIT WHILE " + bbsName + " RELOADS.") +
+                        "Please wait while |" + bbsName + "| reloads.",
+                    11, 0, 0, 0, 0, 0, 0, 0, 0);
+    }
+    PrintMarkup(door, " ", 15, 0, 0, 0, 0, 0, 1, 0, 0);
+}
+
+int LogOffExitCode(const DoorState& state) {
+    return state.dropKind == CallinfoBbs || state.dropKind == UserinfoDat ? 1 : 62;
+}
+
+// The modem is told to hang up: DTR dropped, then the hang-up command.
+void HangUpModem(Door& door) {
+    SerialLine& line = door.platform.line;
+    door.work.listeningForCarrier = false;
+    PauseSeconds(door, 2);
+    line.SetDtr(false);
+    PauseSeconds(door, 2);
+    line.SetDtr(true);
+    PauseSeconds(door, 2);
+    line.Send("ATH1" + door.state.lineEnd);
+    PauseSeconds(door, 2);
+}
+
+void ClosePort(Door& door) {
+    door.work.listeningForCarrier = false;
+    if (door.work.portOpen) door.platform.line.Close();
+    door.work.portOpen = false;
+}
+
+std::string ErrorFileLine(Door& door, int16_t number, int16_t line) {
+    const CalendarDate today = door.platform.clock.Today();
+    const TimeOfDay now = door.platform.clock.Now();
+    return "Portico: ERROR # " + PrintedNumber(number) + " in Line" + PrintedNumber(line) + " ON " +
+           TwoDigits(today.month) + "-" + TwoDigits(today.day) + "-" + std::to_string(today.year) +
+           " AT " + TwoDigits(now.hours) + ":" + TwoDigits(now.minutes) + ":" +
+           TwoDigits(now.seconds) + "\r\n";
+}
+
+}  // namespace
+
+const char* ErrorText(int number) {
+    for (const ErrorEntry& entry : kErrorTexts)
+        if (entry.number == number) return entry.text;
+    return "Undefined error";
+}
+
+void ExitDoor(Door& door, std::string code) {
+    DoorState& state = door.state;
+    FrameWork& work = door.work;
+    if (work.exiting) throw DoorExit{work.exitCode};  // an exit is already under way
+    work.exiting = true;
+    // A hang-up met from here on no longer interrupts the exit: the drop file
+    // must still be written back.
+    work.listeningForCarrier = false;
+    code = ToUpper(code);
+
+    if (work.startedLocal) {
+        door.platform.screen.Write("\r\nReturning you to DOS");
+    } else {
+        if (code == "Y") SayGoodbye(door);
+        if (code == "G") state.loggingOff = 1;
+        WriteDropFile(door);
+    }
+
+    if (state.loggingOff == 1) {
+        work.exitCode = LogOffExitCode(state);
+        NewLine(door, 1);
+        PrintMarkup(door, "Minutes Used:" + BlankedNumber(state.minutesUsed), 11, 0, 0, 0, 0, 0, 1,
+                    0, 0);
+        NewLine(door, 1);
+        PrintMarkup(door, "Thanks for calling, " + state.firstName + "!", 10, 0, 0, 0, 0, 0, 1, 0,
+                    0);
+        if (!state.localMode) HangUpModem(door);
+    }
+    if (!state.localMode) ClosePort(door);
+    door.platform.mirror.Present(door.platform.screen);
+    throw DoorExit{work.exitCode};
+}
+
+void DoorErrorHandler(Door& door, int16_t number, int16_t line) {
+    door.work.exiting = true;
+    door.work.listeningForCarrier = false;
+    try {
+        VirtualScreen& screen = door.platform.screen;
+        screen.SetColour(28, 0);
+        LocalBell(door);
+        screen.Write("\r\n");
+        screen.Write(ErrorText(number));
+        screen.SetColour(15, 0);
+        screen.Write("  Aborting.......\r\n");
+        LocalBell(door);
+        door.platform.mirror.Present(screen);
+    } catch (...) {
+        // The door ends all the same.
+    }
+    try {
+        AppendToFile(kErrorFile, ErrorFileLine(door, number, line));
+    } catch (...) {
+        // An error file that cannot be written does not keep the door running.
+    }
+    try {
+        ClosePort(door);
+    } catch (...) {
+    }
+    door.work.exitCode = kErrorTrapExitCode;
+    throw DoorExit{kErrorTrapExitCode};
+}

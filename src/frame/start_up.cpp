@@ -1,9 +1,163 @@
 #include "frame/start_up.h"
 
+#include "dropfiles/drop_file.h"
+#include "frame/caller_line.h"
+#include "frame/pause.h"
+#include "frame/time_keeping.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "screen/ansi.h"
+
+namespace {
+
+constexpr size_t kConfigurationLines = 4;
+
+int MinutesOfDay(const TimeOfDay& time) {
+    return time.hours * 60 + time.minutes;
+}
+
+// The IRQ is the one character after the first "/", or IRQ from the environment.
+void TakeIrq(Door& door, const std::string& commandLine) {
+    const size_t slash = commandLine.find('/');
+    if (slash == std::string::npos) return;
+    const std::string irqText = commandLine.find("%IRQ%") != std::string::npos
+                                    ? door.platform.processes.GetEnv("IRQ")
+                                    : commandLine.substr(slash + 1, 1);
+    door.state.comIrq = static_cast<int16_t>(LeadingNumber(irqText));
+}
+
+void SetLocalCaller(Door& door) {
+    DoorState& state = door.state;
+    const TimeOfDay now = door.platform.clock.Now();
+    const CalendarDate today = door.platform.clock.Today();
+    state.userName = "SysOp";
+    state.firstName = "SysOp";
+    state.minutesLeftAtStart = 999;
+    state.timesOn = 1;
+    state.bbsName = "Local";
+    state.comPort = 1;
+    state.nodeNumber = 1;
+    state.localMode = 1;
+    state.localDisplay = -1;
+    state.logonTime = TwoDigits(now.hours) + ":" + TwoDigits(now.minutes);
+    state.logonMinutes = static_cast<int16_t>(MinutesOfDay(now));
+    state.lastDateCalled =
+        TwoDigits(today.month) + TwoDigits(today.day) + TwoDigits(today.year % 100);
+    state.connectSpeed = "LOCAL";
+    state.portSpeed = "LOCAL";
+    state.ansiMode = -1;
+    state.colourMode = -1;
+}
+
+[[noreturn]] void NoConfigurationFile(Door& door) {
+    VirtualScreen& screen = door.platform.screen;
+    screen.ClearAll();
+    LocalBell(door);
+    screen.MoveCursor(20, 20);
+    screen.Write("No Configuration file has been specified!");
+    PauseSeconds(door, 3);
+    throw DoorExit{0};
+}
+
+// The first occurrence of name is replaced by the environment's value.
+void ExpandVariable(Door& door, std::string& text, const std::string& name) {
+    const std::string marker = "%" + name + "%";
+    const size_t at = text.find(marker);
+    if (at != std::string::npos)
+        text.replace(at, marker.size(), door.platform.processes.GetEnv(name));
+}
+
+void ReadConfiguration(Door& door, const std::string& path) {
+    DoorState& state = door.state;
+    door.work.configLines = ReadTextLines(path);
+    if (door.work.configLines.size() < kConfigurationLines)
+        throw FileError(FileErrorNumber::PastEnd, path, "configuration file ends early: " + path);
+    const auto& lines = door.work.configLines;
+    state.dropFilePath = ToUpper(Trim(lines[0]));
+    ExpandVariable(door, state.dropFilePath, "PCBDRIVE");
+    ExpandVariable(door, state.dropFilePath, "PCBDIR");
+    state.bbsName = Trim(lines[1]);
+    state.sysopFirstName = Trim(lines[2]);
+    state.sysopLastName = Trim(lines[3]);
+    state.sysopName = state.sysopFirstName + " " + state.sysopLastName;
+}
+
+void OpenPort(Door& door) {
+    if (!door.platform.line.Open(door.state.comPort, door.state.comIrq))
+        throw DoorFault{68, 0};  // Device unavailable
+    door.work.portOpen = true;
+    door.work.carrierLost = false;
+    door.work.listeningForCarrier = true;
+}
+
+// True while the reply to the cursor-position request is still arriving.
+bool ReplyPending(Door& door, bool& bracketSeen) {
+    SerialLine& line = door.platform.line;
+    while (line.ByteWaiting()) {
+        const uint8_t byte = line.ReadByte();
+        if (byte == '[') bracketSeen = true;
+        if (bracketSeen && byte == 'R') return false;  // the report is complete
+    }
+    return true;
+}
+
+}  // namespace
+
 void OpenDoor(Door& door, const std::string& commandLine) {
-    door.work.commandLine = commandLine;
+    DoorState& state = door.state;
+    const std::string command = ToUpper(commandLine);
+    door.work.commandLine = command;
+    // Any Linux the door builds on is a supported system: no version check.
+
+    const TimeOfDay now = door.platform.clock.Now();
+    state.timeAdjustMinutes = 0;
+    state.lineEnd = "\r\n";
+    state.doorStartMinutes = static_cast<int16_t>(MinutesOfDay(now));
+    state.lastKeySeconds = SecondsNow(door);
+    TakeIrq(door, command);
+
+    if (command.find("LOCAL") != std::string::npos) {
+        door.work.startedLocal = true;
+        SetLocalCaller(door);
+    } else {
+        const std::string path = Trim(command.substr(0, command.find(' ')));
+        if (path.empty()) NoConfigurationFile(door);
+        ReadConfiguration(door, path);
+        ReadDropFile(door);
+    }
+
+    if (state.firstName.empty()) {
+        const size_t blank = state.userName.find(' ');
+        if (blank != std::string::npos) state.firstName = state.userName.substr(0, blank);
+    }
+    state.localMode = state.connectSpeed == "LOCAL" ? 1 : 0;
+    if (!state.localMode) OpenPort(door);
+    ClearScreen(door, 0);
 }
 
 void DetectAnsi(Door& door) {
-    if (door.state.localMode == 1) door.state.ansiMode = -1;
+    DoorState& state = door.state;
+    if (state.localMode == 1) {
+        state.ansiMode = -1;
+        return;
+    }
+    SerialLine& line = door.platform.line;
+    line.FlushInput();
+    SendToCaller(door, " \x1b[6n");
+
+    // Up to 2 seconds for the cursor-position report ("ESC [ row ; col R"); a
+    // terminal that answers ends the wait early.
+    const int32_t start = SecondsNow(door);
+    bool bracketSeen = false;
+    for (;;) {
+        if (!ReplyPending(door, bracketSeen)) break;
+        int32_t waited = SecondsNow(door) - start;
+        if (waited < 0) waited += 86400;  // midnight
+        if (waited > 2) break;
+        door.platform.clock.WaitForInputOrNextSecond(line.Fd(), -1);
+    }
+    if (bracketSeen) {
+        state.ansiMode = -1;
+        line.FlushInput();
+    }
 }

@@ -1,3 +1,228 @@
 #include "frame/sysop_keys.h"
 
-void HandleSysopKey(Door&, uint16_t) {}
+#include <array>
+#include <string>
+
+#include "frame/caller_input.h"
+#include "frame/exit.h"
+#include "frame/time_keeping.h"
+#include "platform/text.h"
+#include "screen/ansi.h"
+#include "screen/markup.h"
+#include "screen/status_line.h"
+
+namespace {
+
+constexpr int kMinutesPerDay = 1440;
+constexpr char kEscape[] = "\x1b";
+
+int16_t Toggled(int16_t flag) {
+    return flag == -1 ? 0 : -1;
+}
+
+int MinutesOfDay(Door& door) {
+    const TimeOfDay now = door.platform.clock.Now();
+    return now.hours * 60 + now.minutes;
+}
+
+std::string HoursColonMinutes(Door& door) {
+    const TimeOfDay now = door.platform.clock.Now();
+    return TwoDigits(now.hours) + ":" + TwoDigits(now.minutes);
+}
+
+void ShowHelpForm(Door& door) {
+    door.state.statusHelpShown = 0;
+    ShowSysopHelp(door);
+}
+
+void AdjustTime(Door& door, int minutes) {
+    door.state.timeAdjustMinutes = static_cast<int16_t>(door.state.timeAdjustMinutes + minutes);
+    DrawStatusLine(door, StatusMode::TimeOnly);
+}
+
+void AdjustLevel(Door& door, int levels) {
+    door.state.securityLevel += levels;
+    DrawStatusLine(door, StatusMode::Full);
+}
+
+void GiveTime(Door& door) {
+    AdjustTime(door, -5);
+}
+void TakeTime(Door& door) {
+    AdjustTime(door, 5);
+}
+void RaiseLevel(Door& door) {
+    AdjustLevel(door, 1);
+}
+void LowerLevel(Door& door) {
+    AdjustLevel(door, -1);
+}
+void SwitchStatusForm(Door& door) {
+    ShowSysopHelp(door);
+}
+
+void TogglePrinter(Door& door) {
+    door.state.printerOn = Toggled(door.state.printerOn);
+    ShowHelpForm(door);
+}
+
+void TogglePageBell(Door& door) {
+    door.state.pageBell = Toggled(door.state.pageBell);
+    ShowHelpForm(door);
+}
+
+void ToggleCallerAlarm(Door& door) {
+    door.state.callerAlarm = Toggled(door.state.callerAlarm);
+    ShowHelpForm(door);
+}
+
+void ShellToSystem(Door& door) {
+    VirtualScreen& screen = door.platform.screen;
+    NewLine(door, 1);
+    PrintMarkup(door, "Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0);
+    NewLine(door, 1);
+    screen.SetWindow(1, VirtualScreen::kRows);
+    screen.ClearAll();
+
+    door.platform.mirror.Suspend();
+    const int status = door.platform.processes.RunShell();
+    door.platform.mirror.Resume();
+    if (status < 0) throw DoorFault{5, 0};  // the shell could not be started
+
+    screen.ClearAll();
+    door.state.lastKeySeconds = SecondsNow(door);
+    ClearScreen(door, 0);
+    NewLine(door, 2);
+    PrintMarkup(door, "I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0);
+    NewLine(door, 1);
+    PrintMarkup(door, "Press ENTER to continue", 11, 0, 0, 0, 0, 0, 1, 1, 0);
+    door.platform.mirror.Present(screen);
+}
+
+void SendCallerBack(Door& door) {
+    ExitDoor(door, "Y");
+}
+
+void BlankStatusRowsForDisplay(VirtualScreen& screen) {
+    screen.SetColour(0, 7);
+    for (int row : {24, 25}) {
+        screen.MoveCursor(row, 1);
+        screen.Write(std::string(VirtualScreen::kColumns, ' '));
+    }
+}
+
+void ToggleLocalDisplay(Door& door) {
+    VirtualScreen& screen = door.platform.screen;
+    screen.SetWindow(1, VirtualScreen::kRows);
+    if (door.state.localDisplay == 0) {
+        door.state.localDisplay = -1;
+        BlankStatusRowsForDisplay(screen);
+        screen.SetColour(7, 0);
+        screen.SetWindow(1, 23);
+        screen.ShowCursor(true);
+        screen.MoveCursor(1, 1);
+        DrawStatusLine(door, StatusMode::Full);
+    } else {
+        door.state.localDisplay = 0;
+        screen.SetColour(7, 0);
+        screen.ShowCursor(false);
+        screen.MoveCursor(1, 1);
+        screen.ClearAll();
+    }
+}
+
+void Chat(Door& door) {
+    DoorState& state = door.state;
+    if (state.chatActive) return;
+    VirtualScreen& screen = door.platform.screen;
+
+    state.lastKeySeconds = SecondsNow(door);
+    const int16_t displayBefore = state.localDisplay;
+    state.localDisplay = -1;  // a chat is always shown locally
+    ClearScreen(door, 0);
+    PrintMarkup(door, "Sysop CHAT active at " + HoursColonMinutes(door), 15, 0, 0, 0, 0, 0, 1, 0,
+                0);
+    const int startMinutes = MinutesOfDay(door);
+    state.chatActive = 1;
+    state.cursorRow = 3;
+    state.cursorColumn = 1;
+
+    for (;;) {
+        screen.MoveCursor(state.cursorRow, state.cursorColumn);
+        if (state.lastInput == kEscape) break;
+        GetCallerInput(door, 0, 0, 10, 0);
+    }
+
+    state.lastInput.clear();
+    state.lastKeySeconds = SecondsNow(door);
+    CheckTimeLeft(door, state.lastKeySeconds);
+    NewLine(door, 2);
+    PrintMarkup(door, "Sysop CHAT ended at " + HoursColonMinutes(door), 15, 0, 0, 0, 0, 0, 1, 0, 0);
+    int endMinutes = MinutesOfDay(door);
+    if (endMinutes < startMinutes) endMinutes += kMinutesPerDay;  // across midnight
+    // The minutes spent chatting are given back to the caller.
+    state.timeAdjustMinutes =
+        static_cast<int16_t>(state.timeAdjustMinutes - (endMinutes - startMinutes));
+    DrawStatusLine(door, StatusMode::TimeOnly);
+
+    state.chatActive = 0;
+    state.localDisplay = displayBefore;
+    if (displayBefore == 0) {
+        screen.SetColour(7, 0);
+        screen.SetWindow(1, VirtualScreen::kRows);
+        screen.ClearAll();
+    }
+}
+
+void EndChat(Door& door) {
+    if (door.state.chatActive) door.state.lastInput = kEscape;
+}
+
+// Only PCBoard shows who the sysop wants next: "X" (to DOS) or "N" (next caller).
+void ToggleSysopNext(Door& door, const char* letter) {
+    DoorState& state = door.state;
+    if (state.dropKind != PcboardSys && state.dropKind != UsersSys) return;
+    state.pcbSysopNext = state.pcbSysopNext == letter ? " " : letter;
+    if (state.localDisplay) DrawStatusLine(door, StatusMode::Full);
+}
+
+void ToggleSysopNextDos(Door& door) {
+    ToggleSysopNext(door, "X");
+}
+void ToggleSysopNextCaller(Door& door) {
+    ToggleSysopNext(door, "N");
+}
+
+struct SysopKey {
+    uint16_t code;
+    void (*action)(Door&);
+};
+
+constexpr std::array kSysopKeys{
+    SysopKey{0x4800, GiveTime},               // Up
+    SysopKey{0x5000, TakeTime},               // Down
+    SysopKey{0x4D00, RaiseLevel},             // Right
+    SysopKey{0x4B00, LowerLevel},             // Left
+    SysopKey{0x4700, SwitchStatusForm},       // Home
+    SysopKey{0x3D00, TogglePrinter},          // F3
+    SysopKey{0x3E00, TogglePageBell},         // F4
+    SysopKey{0x3F00, ShellToSystem},          // F5
+    SysopKey{0x4100, ToggleCallerAlarm},      // F7
+    SysopKey{0x4200, SendCallerBack},         // F8
+    SysopKey{0x4300, ToggleLocalDisplay},     // F9
+    SysopKey{0x4400, Chat},                   // F10
+    SysopKey{27, EndChat},                    // ESC
+    SysopKey{0x2D00, ToggleSysopNextDos},     // Alt-X
+    SysopKey{0x3100, ToggleSysopNextCaller},  // Alt-N
+};
+
+}  // namespace
+
+void HandleSysopKey(Door& door, uint16_t keyCode) {
+    for (const SysopKey& key : kSysopKeys) {
+        if (key.code == keyCode) {
+            key.action(door);
+            return;
+        }
+    }
+}
