@@ -1,20 +1,68 @@
-// Interim entry: the door's screens are not built yet; shows the banner only.
 #include "library/door_main.h"
 
-#include "frame/door.h"
+#include <memory>
+
+#include "frame/caller_input.h"
+#include "frame/door_run.h"
+#include "frame/exit.h"
+#include "frame/pause.h"
+#include "frame/start_up.h"
+#include "library/activity_log.h"
+#include "library/file_failure.h"
+#include "library/screen_text.h"
+#include "library/screens.h"
 #include "platform/text.h"
+#include "screen/ansi.h"
+#include "screen/markup.h"
+#include "setup/setup.h"
+
+namespace {
+
+void NameTheDoor(DoorState& state) {
+    state.doorName = "Quillo!";
+    state.doorVersion = " v1.50";
+    state.doorNameUpper = "QUILLO!";
+    state.inactivitySeconds = 240;
+}
+
+[[noreturn]] void RefuseWithoutAnsi(Door& door) {
+    ClearScreen(door, 0);
+    PrintMarkup(door, "This Door requires ANSI.SYS compatibility!", 15, 0, 0, 0, 1, 1, 1, 0, 0);
+    PrintMarkup(door, "Returning you to the BBS", 15, 0, 0, 0, 2, 1, 1, 0, 0);
+    PauseSeconds(door, 3);
+    ExitDoor(door, "Y");
+}
+
+void InsistOnColour(Door& door) {
+    PrintMarkup(door, "You will need to be in Color Mode to use Quillo!", 15, 0, 0, 1, 10, 1, 1, 1,
+                0);
+    PrintCentred(door, "Type Y to switch to Color or N to return to BBS [Y/n] > ", 15, 0, 12);
+    GetCallerInput(door, 1, 180, 15, 0);
+    if (ToUpper(door.state.lastInput) == "N") ExitDoor(door, "Y");
+    door.state.colourMode = -1;
+}
+
+}  // namespace
+
+void RunDoor(Door& door, const std::string& commandLine) {
+    NameTheDoor(door.state);
+    OpenDoor(door, commandLine);
+    door.work.configLines.clear();  // the configuration file is closed now
+    DetectAnsi(door);
+    if (door.state.ansiMode == 0) RefuseWithoutAnsi(door);
+    if (door.state.colourMode == 0) InsistOnColour(door);
+
+    auto library = std::make_unique<Library>(door);
+    GuardLibraryFile(door, [&] { LoadSysopConfig(library->config); });
+    OpenActivityLog(*library);
+    GuardLibraryFile(door, [&] { LoadMenuList(library->menus); });
+    RunScreens(*library, Screen::Title);
+}
 
 int DoorMain(Platform& platform, const std::string& commandLine) {
-    std::string word = ToUpper(TrimLeft(commandLine));
-    VirtualScreen& screen = platform.screen;
-    screen.ClearAll();
-    screen.SetColour(6, 0);
-    screen.MoveCursor(8, 20);
-    screen.Write("Quillo! v1.50 - the on-line article library");
-    screen.MoveCursor(10, 20);
-    screen.SetColour(7, 0);
-    screen.Write(word == "SETUP" || word == "VERIFY" ? "(setup not built yet)" : "(door not built yet)");
-    platform.mirror.Present(screen);
-    platform.clock.WaitSeconds(1);
-    return 0;
+    const std::string word = ToUpper(TrimLeft(commandLine));
+    if (word == "SETUP") return SetupMain(platform);
+    if (word == "VERIFY") return VerifyCommand(platform);
+    Door door(platform);
+    return RunDoorGuarded(door, [&] { RunDoor(door, commandLine); });
 }

@@ -2,7 +2,12 @@
 
 #include <string>
 
+#include "frame/door.h"
 #include "platform/platform.h"
 
 // The program's entry: SETUP, VERIFY, or the door. Returns the exit code.
 int DoorMain(Platform& platform, const std::string& commandLine);
+
+// The door itself, from setting its name to the last screen; ends through
+// ExitDoor (DoorExit) or the error trap.
+void RunDoor(Door& door, const std::string& commandLine);

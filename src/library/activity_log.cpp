@@ -1,0 +1,49 @@
+#include "library/activity_log.h"
+
+#include "platform/files.h"
+#include "platform/text.h"
+
+std::string DateText(const CalendarDate& date) {
+    return TwoDigits(date.month) + "-" + TwoDigits(date.day) + "-" + std::to_string(date.year);
+}
+
+std::string TimeText(const TimeOfDay& time) {
+    return TwoDigits(time.hours) + ":" + TwoDigits(time.minutes) + ":" + TwoDigits(time.seconds);
+}
+
+std::string SeparatorLine() {
+    return std::string(65, '=');
+}
+
+std::string OpeningLine(const std::string& userName, const CalendarDate& date,
+                        const TimeOfDay& time) {
+    return "DOOR OPENED by " + userName + " on " + DateText(date) + " at " + TimeText(time);
+}
+
+std::string ClosingLine(const TimeOfDay& time) {
+    return "DOOR CLOSED at " + TimeText(time);
+}
+
+void OpenActivityLog(Library& library) {
+    Clock& clock = library.door.platform.clock;
+    CalendarDate date = clock.Today();
+    TimeOfDay time = clock.Now();
+    // Both lines in one write, so a visit's opening is never split by another node.
+    std::string lines =
+        SeparatorLine() + "\r\n" + OpeningLine(library.door.state.userName, date, time) + "\r\n";
+    try {
+        AppendToFile(library.log.path, lines);
+        library.log.open = true;
+    } catch (const FileError&) {
+        library.log.open = false;
+    }
+}
+
+void WriteActivityLog(Library& library, std::string_view line) {
+    if (!library.log.open) return;
+    try {
+        AppendToFile(library.log.path, std::string(line) + "\r\n");
+    } catch (const FileError&) {
+        // A full or read-only disk costs the line, not the visit.
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+// "quillo.log": who opened the door and when, the articles read, the
+// downloads, the orderly closings. Several nodes share the file, so every
+// line goes out in one O_APPEND write and lines never interleave.
+
+#include <string>
+#include <string_view>
+
+#include "library/library.h"
+#include "platform/clock.h"
+
+std::string DateText(const CalendarDate& date);  // MM-DD-YYYY
+std::string TimeText(const TimeOfDay& time);     // HH:MM:SS
+
+std::string SeparatorLine();  // 65 "="
+std::string OpeningLine(const std::string& userName, const CalendarDate& date,
+                        const TimeOfDay& time);
+std::string ClosingLine(const TimeOfDay& time);
+
+// The separator and the opening line. A log that cannot be written is left
+// alone for the rest of the visit; the visit goes on.
+void OpenActivityLog(Library& library);
+// One line (CR LF added); skipped when the log is not open or the write fails.
+void WriteActivityLog(Library& library, std::string_view line);

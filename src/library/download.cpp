@@ -1,0 +1,94 @@
+// Sending one article to the caller through the external Zmodem sender,
+// archived first if he likes.
+#include "frame/caller_input.h"
+#include "frame/exit.h"
+#include "library/activity_log.h"
+#include "library/answers.h"
+#include "library/download_commands.h"
+#include "library/screen_text.h"
+#include "library/screens.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "screen/ansi.h"
+
+namespace {
+
+// Runs a child program with the sysop's terminal handed over, then paints the
+// local screen again. callerFd < 0: the child keeps the door's own stdio.
+void RunChild(Door& door, const std::string& commandLine, int callerFd) {
+    Platform& platform = door.platform;
+    platform.mirror.Suspend();
+    platform.processes.RunCommand(commandLine, callerFd);
+    platform.mirror.Resume();
+    platform.mirror.Present(platform.screen);
+}
+
+// The caller's line for the sender; a local visit hands over the console.
+int SenderFd(Door& door) {
+    return door.state.localMode ? -1 : door.platform.line.Fd();
+}
+
+}  // namespace
+
+Screen DownloadArticle(Library& library) {
+    Door& door = library.door;
+    const SysopConfig& config = library.config;
+    bool archived = false;
+
+    ClearRows(door, 21, 23, 1);
+    PrintCentred(door, " Downloading is only available with the %`Zmodem` protocol.", 15, 1, 21);
+    PrintCentred(door, " Continue with the download (y/^N^) --> ", 15, 1, 22);
+    GetCallerInput(door, 1, 180, 4, 1);
+    const std::string goOn = ToUpper(door.state.lastInput);
+    if (goOn == "N") return Screen::ArticleMenuFooter;
+    if (goOn != "Y") return Screen::ArticleMenu;
+
+    ClearRows(door, 21, 23, 1);
+    PrintCentred(door, "Which article do you wish to ^DOWNLOAD^ <article number>? ", 15, 1, 21);
+    GetCallerInput(door, 2, 180, 4, 1);
+    const std::string answer = door.state.lastInput;
+    if (answer == "-1") ExitDoor(door, "Y");
+    const int number = PlainSlotNumber(answer);
+    if (number == 0) return Screen::ArticleMenuFooter;
+    ArticleEntry& article = library.articles[number];
+    if (ToUpper(article.fileName) == kEmptySlot) return Screen::ArticleMenuFooter;
+    const std::string target = article.fileName;
+
+    ClearScreen(door, 0);
+    PrintCentred(door, "Would you like me to ^ARCHIVE^ the file first (^Y^/n) --> ", 7, 0, 1);
+    GetCallerInput(door, 1, 180, 12, 0);
+    // The programs get the names as found on disk; the caller sees them as stored.
+    std::string sendPath = ResolvePath(target);
+    if (ToUpper(door.state.lastInput) != "N") {
+        const std::string base = ArchiveBaseName(target);
+        const std::string basePath = ResolvePath(base);
+        PrintCentred(door, "Archiving^....^", 15, 0, 2);
+        RunChild(door, ArchiverCommandLine(config.archiverCommand, basePath, sendPath), -1);
+        const std::string extension = ArchiveExtension(config.archiverCommand);
+        if (!extension.empty()) {
+            article.fileName = base + extension;  // until the table is next loaded
+            sendPath = basePath + extension;
+            archived = true;
+        }
+    }
+    const std::string downloadName = article.fileName;
+
+    PrintCentred(door, "Start your download now of " + downloadName + " now.....", 15, 0, 10);
+    PrintCentred(door, "Hit ^CTRL-X^ several times to %|abort| the download.", 15, 0, 11);
+    PrintAt(door, "", 15, 0, 14, 1);  // the sender's own output starts on row 14
+    RunChild(door,
+             SenderCommandLine(config.protocolCommand, door.state.comPort, config.protocolArguments,
+                               sendPath),
+             SenderFd(door));
+    // What the protocol left unread on the line is no answer to the next prompt.
+    if (!door.state.localMode) door.platform.line.FlushInput();
+    WriteActivityLog(library, "FILE DOWNLOADED");
+    if (archived) {
+        try {
+            RemoveFile(sendPath);
+        } catch (const FileError&) {
+            // As with the archiver and the sender, the result is not looked at.
+        }
+    }
+    return Screen::ArticleMenu;
+}

@@ -1,0 +1,42 @@
+#include "library/download_commands.h"
+
+#include "platform/text.h"
+
+std::string ShellQuote(std::string_view text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+std::string ArchiveBaseName(std::string_view target) {
+    return Trim(target.substr(0, target.find('.')));
+}
+
+std::string ArchiveExtension(std::string_view archiverCommand) {
+    struct Row {
+        const char* prefix;
+        const char* extension;
+    };
+    static constexpr Row kExtensions[] = {
+        {"PKZ", ".ZIP"}, {"PAK", ".PAK"}, {"LHA", ".LZH"}, {"ARJ", ".ARJ"}};
+    const std::string prefix = ToUpper(archiverCommand.substr(0, 3));
+    for (const Row& row : kExtensions)
+        if (prefix == row.prefix) return row.extension;
+    return "";
+}
+
+std::string ArchiverCommandLine(std::string_view archiverCommand, std::string_view base,
+                                std::string_view target) {
+    return std::string(archiverCommand) + ShellQuote(base) + " " + ShellQuote(target);
+}
+
+std::string SenderCommandLine(std::string_view protocolCommand, int comPort,
+                              std::string_view protocolArguments, std::string_view fileName) {
+    return std::string(protocolCommand) + " port " + std::to_string(comPort) +
+           std::string(protocolArguments) + ShellQuote(fileName);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The article library's state for one visit, owned by DoorMain and handed to
+// every screen.
+
+#include <cstdint>
+#include <string>
+
+#include "frame/door.h"
+#include "library/config_files.h"
+#include "platform/files.h"
+
+// The reader's position in the open article; the search shares it.
+struct ReaderState {
+    int16_t currentArticle = 0;  // 1..15
+    float linesRead = 0;         // lines consumed, counting the one about to be shown
+    std::string atEnd = "N";     // "Y" once linesRead passed the article's lineCount
+    TextFileReader file;
+};
+
+struct SearchState {
+    std::string keyword;    // upper-cased, up to 30 characters
+    std::string foundLine;  // upper-cased
+};
+
+struct ActivityLog {
+    std::string path = "quillo.log";
+    bool open = false;  // false when it could not be opened: nothing is logged
+};
+
+struct Library {
+    explicit Library(Door& door) : door(door) {}
+    Door& door;
+    SysopConfig config;
+    MenuList menus;
+    ArticleTable articles;
+    std::string currentMenu;  // the main-menu answer, upper-cased
+    double menuValue = 0;     // its numeric value
+    ReaderState reader;
+    SearchState search;
+    ActivityLog log;
+};
+
+inline ArticleEntry& CurrentArticle(Library& library) {
+    return library.articles[library.reader.currentArticle];
+}

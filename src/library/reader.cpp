@@ -1,0 +1,100 @@
+// A text article, 20 lines to a page, and the key bar under it.
+#include "library/reader.h"
+
+#include <algorithm>
+
+#include "frame/caller_input.h"
+#include "library/activity_log.h"
+#include "library/file_failure.h"
+#include "library/screen_text.h"
+#include "library/screens.h"
+#include "platform/text.h"
+#include "screen/ansi.h"
+
+namespace {
+constexpr int16_t kPageRows = 20;
+}
+
+void OpenArticleFile(Library& library) {
+    library.reader.file.Close();
+    GuardLibraryFile(library.door,
+                     [&] { library.reader.file.Open(CurrentArticle(library).fileName); });
+}
+
+bool ReadArticleLine(Library& library, std::string& line) {
+    bool read = false;
+    GuardLibraryFile(library.door, [&] { read = library.reader.file.ReadLine(line); });
+    return read;
+}
+
+void MarkArticleEnd(Library& library) {
+    PrintAt(library.door, "EOF", 12, 1, 23, 77, 1);
+    library.reader.atEnd = "Y";
+    library.reader.file.Close();
+}
+
+void CheckArticleEnd(Library& library) {
+    if (CurrentArticle(library).lineCount < library.reader.linesRead) MarkArticleEnd(library);
+}
+
+bool NextArticleLine(Library& library, std::string& line) {
+    library.reader.linesRead += 1;
+    CheckArticleEnd(library);
+    if (library.reader.atEnd == "Y") return false;
+    // A file shorter than its lineCount ends where the file does.
+    if (!ReadArticleLine(library, line)) {
+        MarkArticleEnd(library);
+        return false;
+    }
+    return true;
+}
+
+Screen ReadArticle(Library& library) {
+    Door& door = library.door;
+    WriteActivityLog(library, "ARTICLE READ: " + CurrentArticle(library).fileName);
+    library.reader.atEnd = "N";
+    library.reader.linesRead = 0;
+    OpenArticleFile(library);
+    ClearScreen(door, 0);
+    ClearRows(door, 22, 23, 1);
+    PrintCentred(door, kReaderKeyBar, 15, 1, 22);
+    return Screen::ReaderPage;
+}
+
+Screen ShowPage(Library& library) {
+    Door& door = library.door;
+    ClearEol(door, 23, 70, 1);  // removes an "EOF" or "WAIT....." mark
+    ClearRows(door, 1, kPageRows, 0);
+    const int16_t colour = CurrentArticle(library).colour;
+    std::string line;
+    for (int16_t row = 1; row <= kPageRows; ++row) {
+        if (!NextArticleLine(library, line)) break;
+        PrintAt(door, line, colour, 0, row, 1);
+    }
+    return Screen::ReaderKeyWait;
+}
+
+Screen ReaderKeyWait(Library& library) {
+    Door& door = library.door;
+    PrintCentred(door, "", 1, 1, 23);
+    PrintAt(door, "", 1, 1, 22, 1);
+    GetCallerInput(door, 1, 600, 1, 1);  // blue on blue: the key stays invisible
+    const std::string key = ToUpper(door.state.lastInput);
+    if (key == "M") return Screen::ArticleMenu;
+    if (library.reader.atEnd == "Y") return Screen::ReaderKeyWait;
+    if (key == "N") return Screen::ReaderPage;
+    if (key == "S") return Screen::SearchStart;
+    if (key == "P") return Screen::PreviousPage;
+    return Screen::ReaderKeyWait;
+}
+
+Screen PreviousPage(Library& library) {
+    ReaderState& reader = library.reader;
+    OpenArticleFile(library);
+    reader.linesRead = std::max(0.0f, reader.linesRead - 2 * kPageRows);
+    PrintAt(library.door, "WAIT.....", 12, 1, 23, 70, 1);
+    std::string skipped;
+    for (int counter = 1; counter <= reader.linesRead; ++counter)
+        if (!ReadArticleLine(library, skipped)) break;
+    return Screen::ReaderPage;
+}

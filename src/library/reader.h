@@ -1,0 +1,22 @@
+#pragma once
+// The open article, shared by the reader and the search.
+
+#include <string>
+
+#include "library/library.h"
+
+inline constexpr const char* kReaderKeyBar =
+    "^N^=Next Page   ^M^=Sub Menu   ^S^=Search for Text   ^P^=Previous Page";
+
+// Opens the current article from its first line; a missing file ends the visit.
+void OpenArticleFile(Library& library);
+// The next line of the article; false at the end of the file (or when it is
+// closed). A read failure ends the visit.
+bool ReadArticleLine(Library& library, std::string& line);
+// The article's end: "EOF" on the bar, atEnd "Y", the file closed.
+void MarkArticleEnd(Library& library);
+// Marks the end once linesRead has passed the article's lineCount.
+void CheckArticleEnd(Library& library);
+// Counts the line about to be shown and reads it; false (with the end marked)
+// when the article's lineCount or the file itself has run out.
+bool NextArticleLine(Library& library, std::string& line);

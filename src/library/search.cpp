@@ -1,0 +1,75 @@
+// The keyword search through the open article.
+#include "frame/caller_input.h"
+#include "frame/pause.h"
+#include "library/reader.h"
+#include "library/screen_text.h"
+#include "library/screens.h"
+#include "platform/text.h"
+
+namespace {
+constexpr int16_t kPageRows = 20;
+}
+
+Screen SearchArticle(Library& library) {
+    Door& door = library.door;
+    library.reader.atEnd = "N";
+    library.reader.linesRead = 0;
+    OpenArticleFile(library);  // every search starts at the first line
+    for (;;) {
+        ClearRows(door, 22, 23, 1);
+        PrintAt(door, " Enter `KEYWORD` to search for: ", 15, 1, 22, 1);
+        GetCallerInput(door, 30, 240, 13, 1);
+        const std::string answer = door.state.lastInput;
+        library.search.keyword = ToUpper(answer);
+        if (!answer.empty() && answer != " ") return Screen::SearchScan;
+    }
+}
+
+Screen SearchScan(Library& library) {
+    Door& door = library.door;
+    ClearRows(door, 22, 23, 1);
+    PrintCentred(door, "Searching.....", 12, 1, 22, 1);
+    std::string line;
+    while (NextArticleLine(library, line)) {
+        line = ToUpper(line);
+        if (line.find(library.search.keyword) != std::string::npos) {
+            library.search.foundLine = line;
+            return Screen::SearchFind;
+        }
+    }
+    PauseSeconds(door, 3);
+    return Screen::ArticleMenu;
+}
+
+Screen SearchFind(Library& library) {
+    Door& door = library.door;
+    ClearRows(door, 1, kPageRows, 0);
+    const int16_t colour = CurrentArticle(library).colour;
+    PrintAt(door, library.search.foundLine, colour, 0, 1, 1);
+    std::string line;
+    for (int16_t row = 2; row <= kPageRows; ++row) {
+        if (!NextArticleLine(library, line)) break;
+        PrintAt(door, line, colour, 0, row, 1);
+    }
+    return Screen::SearchChoice;
+}
+
+Screen SearchChoice(Library& library) {
+    Door& door = library.door;
+    ClearRows(door, 22, 23, 1);
+    PrintCentred(door, " ^C^=Continue Search From Here   ^R^=Read From Here   ^M^=Sub Menu", 15, 1,
+                 22);
+    PrintAt(door, "          (using same KEYWORD)", 15, 1, 23, 1);
+    PrintAt(door, "", 1, 1, 22, 1);
+    GetCallerInput(door, 1, 600, 1, 1);
+    const std::string key = ToUpper(door.state.lastInput);
+    if (key == "M") return Screen::ArticleMenu;
+    if (library.reader.atEnd == "Y") return Screen::SearchChoice;
+    if (key == "C") return Screen::SearchScan;
+    if (key == "R") {
+        ClearRows(door, 22, 23, 1);
+        PrintCentred(door, kReaderKeyBar, 15, 1, 22);
+        return Screen::ReaderKeyWait;
+    }
+    return Screen::SearchChoice;
+}
