@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/files.h"
@@ -61,6 +62,33 @@ std::string_view TakeUntil(FieldStream& stream, std::string_view stops) {
     return stream.bytes.substr(start, stream.position - start);
 }
 
+// The value of the number a field starts with: sign, digits, point, and an
+// exponent as the runtime writes large values (1E+07); 0 when there is none.
+float LeadingFieldNumber(std::string_view text) {
+    size_t end = 0;
+    auto digitsFrom = [&](size_t i) {
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i;
+    };
+    if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+    end = digitsFrom(end);
+    if (end < text.size() && text[end] == '.') end = digitsFrom(end + 1);
+    std::string number(text.substr(0, end));
+    if (end < text.size() &&
+        (text[end] == 'E' || text[end] == 'e' || text[end] == 'D' || text[end] == 'd')) {
+        size_t exponent = end + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+        size_t exponentEnd = digitsFrom(exponent);
+        if (exponentEnd > exponent)
+            number += "E" + std::string(text.substr(end + 1, exponentEnd - end - 1));
+    }
+    double value = std::strtod(number.c_str(), nullptr);
+    if (!std::isfinite(value)) return 0;
+    float largest = std::numeric_limits<float>::max();
+    if (std::fabs(value) > largest) return value < 0 ? -largest : largest;
+    return static_cast<float>(value);
+}
+
 std::string MenuListLine(const std::string& title) {
     return QuotedField(title) + "\r\n";
 }
@@ -80,10 +108,7 @@ float ReadNumberField(FieldStream& stream) {
     std::string_view text = TakeUntil(stream, ", \r\n");
     SkipBlanks(stream);
     ConsumeSeparator(stream);
-    double value = LeadingNumberValue(text);
-    if (std::fabs(value) > std::numeric_limits<float>::max())
-        value = std::copysign(std::numeric_limits<float>::max(), value);
-    return static_cast<float>(value);
+    return LeadingFieldNumber(text);
 }
 
 std::string QuotedField(std::string_view text) {

@@ -1,9 +1,108 @@
 #include "setup/setup.h"
 
-// Interim: the items are being built.
-int SetupMain(Platform&) {
-    return 0;
+#include <new>
+
+#include "platform/files.h"
+#include "setup/console.h"
+#include "setup/setup_items.h"
+
+namespace {
+
+constexpr int kFailureExitCode = 1;
+
+void ShowSetupMenu(Platform& platform) {
+    ClearConsole(platform);
+    SetConsoleColour(platform, 15, 0);
+    WriteLine(platform, "Quillo SETUP v1.40     07-05-1992");
+    WriteLine(platform);
+    SetConsoleColour(platform, 14, 0);
+    WriteLine(platform, "1.] Setup your Quillo configuration file.");
+    WriteLine(platform, "2.] Reset Quillo!");
+    WriteLine(platform, "3.] Verify your current file(s).");
+    WriteLine(platform, "4.] Create STATS file on current QUILLO.LOG.");
+    WriteLine(platform, "5.] Edit/Modify your menus and articles.");
+    WriteLine(platform, "6.] QUIT!");
+    WriteLine(platform);
+    SetConsoleColour(platform, 12, 0);
 }
-int VerifyCommand(Platform&) {
-    return 0;
+
+void RunSetupMenu(SetupSession& session) {
+    using Item = void (*)(SetupSession&);
+    constexpr Item kItems[] = {ConfigWizard, ResetFiles, VerifyFiles, MakeStatistics, EditMenus};
+    for (;;) {
+        ShowSetupMenu(session.platform);
+        float selection = NumberPrompt(session.platform, "Selection ---> ");
+        if (IsExactly(selection, 6)) return;
+        for (int item = 1; item <= 5; ++item)
+            if (IsExactly(selection, item)) kItems[item - 1](session);
+    }
+}
+
+// Runs a tool, turning a failed file operation into the report and exit code.
+template <typename Tool>
+int RunReportingFailures(Platform& platform, Tool tool) {
+    try {
+        tool();
+        return 0;
+    } catch (const FileError& error) {
+        ReportFailure(platform, error.errorNumber, error.path);
+    } catch (const std::bad_alloc&) {
+        ReportFailure(platform, FileErrorNumber::OutOfMemory, "");
+    }
+    return kFailureExitCode;
+}
+
+}  // namespace
+
+int SetupMain(Platform& platform) {
+    SetupSession session{platform, ""};
+    return RunReportingFailures(platform, [&] { RunSetupMenu(session); });
+}
+
+int VerifyCommand(Platform& platform) {
+    SetupSession session{platform, ""};
+    return RunReportingFailures(platform, [&] {
+        ClearConsole(platform);
+        SetConsoleColour(platform, 15, 0);
+        WriteLine(platform, "Quillo Verifier v1.20     08-15-1992");
+        WriteLine(platform);
+        WriteLine(platform, "Verifying your files:");
+        VerifyAllMenus(session);
+        platform.mirror.Present(platform.screen);
+    });
+}
+
+std::string ErrorName(int errorNumber) {
+    switch (errorNumber) {
+        case FileErrorNumber::BadSubstring:
+            return "Illegal function call";
+        case FileErrorNumber::OutOfMemory:
+            return "Out of memory";
+        case FileErrorNumber::NotFound:
+            return "File not found";
+        case FileErrorNumber::DeviceIo:
+            return "Device I/O error";
+        case FileErrorNumber::DiskFull:
+            return "Disk full";
+        case FileErrorNumber::PastEnd:
+            return "Input past end of file";
+        case FileErrorNumber::BadName:
+            return "Bad file name";
+        case FileErrorNumber::Permission:
+            return "Permission denied";
+        case FileErrorNumber::PathAccess:
+            return "Path/File access error";
+        case FileErrorNumber::PathNotFound:
+            return "Path not found";
+        default:
+            return "Unprintable error";
+    }
+}
+
+void ReportFailure(Platform& platform, int errorNumber, const std::string& path) {
+    WriteLine(platform);
+    std::string report = ErrorName(errorNumber);
+    if (!path.empty()) report += " (" + path + ")";
+    WriteLine(platform, report);
+    platform.mirror.Present(platform.screen);
 }

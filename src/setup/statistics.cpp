@@ -1,0 +1,87 @@
+// Item 4: how often the door was opened and each listed article read, from
+// the activity log, on the screen and in "STATS.TXT".
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "library/config_files.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "setup/console.h"
+#include "setup/log_counter.h"
+#include "setup/setup_items.h"
+
+namespace {
+
+constexpr const char* kLogFile = "quillo.log";
+constexpr const char* kStatsFile = "STATS.TXT";
+
+std::string DateText(const CalendarDate& date) {
+    return TwoDigits(date.month) + "-" + TwoDigits(date.day) + "-" + std::to_string(date.year);
+}
+
+std::string TimeText(const TimeOfDay& time) {
+    return TwoDigits(time.hours) + ":" + TwoDigits(time.minutes) + ":" + TwoDigits(time.seconds);
+}
+
+// The menu files in order, up to the first that cannot be read, whose failure
+// is kept to end the run once the menus before it are reported.
+struct ListedArticles {
+    std::vector<std::string> fileNames;
+    std::exception_ptr failure;
+};
+
+ListedArticles ReadListedArticles() {
+    ListedArticles listed;
+    for (int menu = 1; menu <= kMenuCount; ++menu) {
+        MenuFileRecords records;
+        try {
+            records = ReadMenuFile(MenuFileName(menu));
+        } catch (const FileError&) {
+            listed.failure = std::current_exception();
+            break;
+        }
+        for (int slot = 1; slot <= kArticleSlots; ++slot)
+            if (records[slot].fileName != kEmptySlot)
+                listed.fileNames.push_back(records[slot].fileName);
+    }
+    return listed;
+}
+
+}  // namespace
+
+void MakeStatistics(SetupSession& session) {
+    Platform& platform = session.platform;
+    ClearConsole(platform);
+    WriteLine(platform, "Creating stats.....");
+    WriteLine(platform);
+    platform.mirror.Present(platform.screen);
+
+    CalendarDate today = platform.clock.Today();
+    TimeOfDay now = platform.clock.Now();
+    std::string report =
+        "Statistics created on " + DateText(today) + " at " + TimeText(now) + ".\r\n\r\n\r\n";
+    WriteFileAtomically(kStatsFile, report);
+
+    // One pass over the log counts the openings and every listed article.
+    std::string log = ReadFileBytes(kLogFile);
+    ListedArticles listed = ReadListedArticles();
+    std::vector<std::string> texts{"OPENED"};
+    texts.insert(texts.end(), listed.fileNames.begin(), listed.fileNames.end());
+    std::vector<int64_t> counts = CountLinesContaining(log, texts);
+
+    WriteLine(platform, "Quillo! was opened" + PrintedNumber(counts[0]) + "time(s).");
+    report += "       Quillo! was opened " + PrintedNumber(counts[0]) + " time(s).\r\n\r\n";
+    for (size_t i = 0; i < listed.fileNames.size(); ++i) {
+        const std::string& name = listed.fileNames[i];
+        std::string count = PrintedNumber(counts[i + 1]);
+        WriteLine(platform, "     " + name + " was read/viewed" + count + "time(s).");
+        report += "       " + name + " was read/viewed " + count + " time(s).\r\n";
+    }
+    WriteFileAtomically(kStatsFile, report);
+    if (listed.failure) std::rethrow_exception(listed.failure);
+
+    WriteLine(platform, "Statistics created as STATS.TXT --");
+    if (ToUpper(TextPrompt(platform, "Delete the QUILLO.LOG file (Y/N) --> ")) == "Y")
+        RemoveFile(kLogFile);
+}

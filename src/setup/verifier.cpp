@@ -1,0 +1,111 @@
+// Item 2 (a fresh set of menu files) and the verifier that stores every
+// article's line count in its menu file.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "library/config_files.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "setup/console.h"
+#include "setup/line_count.h"
+#include "setup/setup_items.h"
+
+namespace {
+
+constexpr int kProgressRow = 15;
+constexpr size_t kProgressBlockBytes = 1 << 20;
+
+// Every file of the current directory whose name begins with "menu" in any
+// case goes, whatever its extension; directories stay. Failures are ignored.
+void RemoveMenuFiles() {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(".", error);
+    if (error) return;
+    for (const auto& entry : entries) {
+        std::string name = entry.path().filename().string();
+        if (ToUpper(name.substr(0, 4)) != "MENU") continue;
+        if (entry.symlink_status(error).type() == std::filesystem::file_type::directory) continue;
+        try {
+            RemoveFile(name);
+        } catch (const FileError&) {
+        }
+    }
+}
+
+// The verifier's names for the menu files: "MENU3.CFG".
+std::string VerifierMenuFileName(int menuNumber) {
+    return "MENU" + std::to_string(menuNumber) + ".CFG";
+}
+
+void DrawProgress(Platform& platform, const std::string& fileName, int64_t linesRead) {
+    VirtualScreen& screen = platform.screen;
+    screen.MoveCursor(kProgressRow, 1);
+    screen.Write(std::string(59, ' '));
+    screen.MoveCursor(kProgressRow, 1);
+    WriteLine(platform, "Processing " + fileName + " line " + PrintedNumber(linesRead));
+}
+
+// The article's line count. The progress line shows the lines read so far;
+// the screen ends as if it had been redrawn before every line, showing one
+// less than the count, but it is drawn only once per block.
+int64_t CountArticleLines(Platform& platform, const std::string& fileName) {
+    std::string bytes = ReadFileBytes(fileName);
+    if (bytes.empty()) return 0;
+    DrawProgress(platform, fileName, 0);
+    LineCounter counter;
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        std::string_view block = rest.substr(0, kProgressBlockBytes);
+        rest.remove_prefix(block.size());
+        CountLinesIn(counter, block);
+        bool moreLinesFollow = !rest.empty() && !(counter.lastWasCr && rest == "\n");
+        if (moreLinesFollow && counter.lines > 0) {
+            DrawProgress(platform, fileName, counter.lines);
+            platform.mirror.Present(platform.screen);
+        }
+    }
+    int64_t count = FinishLineCount(counter);
+    if (count > 1) DrawProgress(platform, fileName, count - 1);
+    platform.mirror.Present(platform.screen);
+    return count;
+}
+
+void VerifyMenu(Platform& platform, int menuNumber) {
+    std::string menuFile = VerifierMenuFileName(menuNumber);
+    MenuFileRecords records = ReadMenuFile(menuFile);
+    for (int slot = 1; slot <= kArticleSlots; ++slot) {
+        MenuFileRecord& record = records[slot];
+        if (record.description == kEmptySlot) continue;
+        record.lineCount = static_cast<float>(CountArticleLines(platform, record.fileName));
+    }
+    WriteMenuFile(menuFile, records);
+}
+
+}  // namespace
+
+void ResetFiles(SetupSession& session) {
+    Platform& platform = session.platform;
+    ClearConsole(platform);
+    WriteLine(platform, "Resetting Quillo!");
+    platform.mirror.Present(platform.screen);
+    RemoveMenuFiles();
+    MenuList titles;
+    std::fill(titles.begin() + 1, titles.end(), std::string(kEmptySlot));
+    WriteMenuList("menu.cfg", titles);
+    MenuFileRecords records;
+    std::fill(records.begin() + 1, records.end(), EmptyMenuFileRecord());
+    for (int menu = 1; menu <= kMenuCount; ++menu) WriteMenuFile(MenuFileName(menu), records);
+}
+
+void VerifyFiles(SetupSession& session) {
+    ClearConsole(session.platform);
+    WriteLine(session.platform, "Verifying your files:");
+    VerifyAllMenus(session);
+}
+
+void VerifyAllMenus(SetupSession& session) {
+    session.platform.mirror.Present(session.platform.screen);
+    for (int menu = 1; menu <= kMenuCount; ++menu) VerifyMenu(session.platform, menu);
+}
