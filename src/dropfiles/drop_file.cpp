@@ -147,12 +147,11 @@ bool DropFileTooShort(const std::string& path, int64_t minimumBytes) {
 }
 
 void ShortDropFileExit(Door& door, const std::string& shownPath, bool lightRed, int waitSeconds) {
-    door.platform.mirror.Bell();
+    LocalBell(door);
     auto& screen = door.platform.screen;
     if (lightRed) screen.SetColour(12, 0);
     screen.Write("Error reading " + shownPath + "\r\n");
-    door.platform.mirror.Present(screen);
-    if (waitSeconds > 0) door.platform.clock.WaitSeconds(waitSeconds);
+    PauseSeconds(door, waitSeconds);
     throw DoorExit{0};
 }
 
