@@ -1,0 +1,115 @@
+#pragma once
+// Shared pieces of the text drop-file tests: a scratch directory, files as
+// CR LF lines, and a door as start-up hands it to a reader.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dropfiles/drop_file.h"
+#include "dropfiles/formats.h"
+#include "frame/time_keeping.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "support/fake_platform.h"
+
+inline std::string CrLf(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const auto& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+class ScratchDir {
+  public:
+    ScratchDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quillo-drop-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    void Put(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path_ / name, std::ios::binary) << bytes;
+    }
+    std::string Get(const std::string& name) const {
+        std::ifstream in(path_ / name, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    // Every name in the directory, to catch a second file or a temporary left over.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// A door as start-up leaves it before the reader runs: an empty record, the
+// door started at 10:00, the drop-file path upper-cased as line 1 of the
+// configuration file gives it.
+class TextDropFileTest : public ::testing::Test {
+  protected:
+    TextDropFileTest() {
+        fake.state() = DoorState{};
+        fake.clock.Set(10, 0, 0);
+        state().doorStartMinutes = 600;
+    }
+    DoorState& state() { return fake.state(); }
+    Door& door() { return fake.door; }
+
+    // Puts the file in the scratch directory under its lower-case name and
+    // points the door at it in capitals, as a DOS configuration file would.
+    void GiveDropFile(const std::string& name, const std::string& bytes) {
+        dir.Put(ToLower(name), bytes);
+        state().dropFilePath = ToUpper(dir.File(name));
+    }
+    void GiveDropFile(const std::string& name, const std::vector<std::string>& lines) {
+        GiveDropFile(name, CrLf(lines));
+    }
+
+    // The visit: the clock moves on and the time check runs, as the input loop
+    // would do before the exit writes the file back.
+    void SpendMinutes(int minutes) {
+        fake.clock.Advance(minutes * 60);
+        UpdateTimeLeft(fake.door);
+    }
+
+    ScratchDir dir;
+    FakeDoor fake;
+};
+
+// The error number a trapped failure carries, or nothing when the call ended
+// without one. DoorExit (an orderly end) is reported as -1.
+inline std::optional<int> FailureNumber(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const DoorFault& fault) {
+        return fault.number;
+    } catch (const FileError& error) {
+        return error.errorNumber;
+    } catch (const DoorExit&) {
+        return -1;
+    }
+    return std::nullopt;
+}
