@@ -33,5 +33,5 @@ void AppendCallerLog(Door& door);
 std::string CallerLogFilePath(const DoorState& state);
 
 // PCBoard's day count: (year * 36525 - 69397500) / 100 + day + days before
-// the month, without leap days; the low 16 bits are what gets stored.
-int16_t PcbDateNumber(const CalendarDate& date);
+// the month, without leap days; the low 16 bits, as stored.
+uint16_t PcbDateNumber(const CalendarDate& date);

@@ -49,7 +49,7 @@ void PutFields(std::string& r, const DoorState& s, const CalendarDate& today,
                const TimeOfDay& now) {
     const bool loggingOff = s.loggingOff == 1;
     PutByte(r, 39, 1);
-    if (loggingOff) PutInt16LE(r, 132, PcbDateNumber(today));
+    if (loggingOff) PutInt16LE(r, 132, static_cast<int16_t>(PcbDateNumber(today)));
     PutText(r, 134, 6, TwoDigits(now.hours) + ":" + TwoDigits(now.minutes) + " ");
     PutText(r, 141, 1, s.defaultProtocol);
     PutInt16LE(r, 145, static_cast<int16_t>(s.securityLevel));
@@ -69,13 +69,13 @@ void PutFields(std::string& r, const DoorState& s, const CalendarDate& today,
 
 }  // namespace
 
-int16_t PcbDateNumber(const CalendarDate& date) {
+uint16_t PcbDateNumber(const CalendarDate& date) {
     static constexpr int kDaysBeforeMonth[12] = {0,   31,  59,  90,  120, 151,
                                                  181, 212, 243, 273, 304, 334};
     const int month = std::clamp(date.month, 1, 12);
     const int64_t number =
         (int64_t{date.year} * 36525 - 69397500) / 100 + date.day + kDaysBeforeMonth[month - 1];
-    return static_cast<int16_t>(static_cast<uint16_t>(number & 0xFFFF));
+    return static_cast<uint16_t>(number & 0xFFFF);
 }
 
 void ReadUsersSys(Door& door) {
