@@ -20,5 +20,9 @@ public:
     virtual bool Carrier() = 0;
     virtual void SetDtr(bool on) = 0;
     // Descriptor to wait on and to hand to a child as stdin/stdout; -1 when closed.
+    // The door's own standard streams are fd 0 (read) and fd 1 (write): a child
+    // handed fd 0 keeps both as they are.
     virtual int Fd() const = 0;
+    // Where bytes for the caller go; the same as Fd() except on the standard streams.
+    virtual int WriteFd() const { return Fd(); }
 };

@@ -1,0 +1,195 @@
+#include "platform/posix_processes.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/signals.h"
+
+namespace {
+
+// Descriptors a child gets as 0, 1 and 2; -1 keeps the door's own.
+struct ChildStreams {
+    int in = -1, out = -1, err = -1;
+    bool ownSession = false;  // the child leads a session on `in` (the sysop's console)
+};
+
+struct ChildProgram {
+    std::vector<std::string> argv;
+    std::string path;  // PATH for the child; "" keeps the door's
+};
+
+// While a child runs, the terminal's Ctrl-C and Ctrl-\ are the child's business.
+class InterruptsIgnored {
+  public:
+    InterruptsIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGINT, &ignore, &savedInterrupt_);
+        sigaction(SIGQUIT, &ignore, &savedQuit_);
+    }
+    ~InterruptsIgnored() {
+        sigaction(SIGINT, &savedInterrupt_, nullptr);
+        sigaction(SIGQUIT, &savedQuit_, nullptr);
+    }
+    InterruptsIgnored(const InterruptsIgnored&) = delete;
+    InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
+
+  private:
+    struct sigaction savedInterrupt_ {};
+    struct sigaction savedQuit_ {};
+};
+
+[[noreturn]] void ExecChild(const ChildProgram& program, const ChildStreams& streams,
+                            int failurePipe) {
+    RestoreDefaultSignalsForChild();
+    if (streams.ownSession && setsid() >= 0) ioctl(streams.in, TIOCSCTTY, 0);
+    const int targets[3] = {streams.in, streams.out, streams.err};
+    for (int stream = 0; stream < 3; ++stream)
+        if (targets[stream] >= 0 && targets[stream] != stream) dup2(targets[stream], stream);
+    if (!program.path.empty()) setenv("PATH", program.path.c_str(), 1);
+    std::vector<char*> argv;
+    for (const std::string& word : program.argv) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    const int error = errno;
+    [[maybe_unused]] ssize_t ignored = write(failurePipe, &error, sizeof error);
+    _exit(127);
+}
+
+int WaitForChild(pid_t child) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+// Runs the program and waits; -1 when it could not be started.
+int Spawn(const ChildProgram& program, const ChildStreams& streams) {
+    int failurePipe[2];
+    if (pipe2(failurePipe, O_CLOEXEC) != 0) return -1;
+    InterruptsIgnored interruptsIgnored;
+    const pid_t child = fork();
+    if (child == 0) ExecChild(program, streams, failurePipe[1]);
+    close(failurePipe[1]);
+    if (child < 0) {
+        close(failurePipe[0]);
+        return -1;
+    }
+    int execError = 0;
+    ssize_t got;
+    do {
+        got = read(failurePipe[0], &execError, sizeof execError);
+    } while (got < 0 && errno == EINTR);
+    close(failurePipe[0]);
+    const int status = WaitForChild(child);
+    return got > 0 ? -1 : status;
+}
+
+// A blocking view of a descriptor for as long as a child uses it: the door's
+// own non-blocking mode is shared with the child and would confuse it.
+class BlockingWhileChildRuns {
+  public:
+    explicit BlockingWhileChildRuns(int fd) : fd_(fd), flags_(fd >= 0 ? fcntl(fd, F_GETFL) : -1) {
+        if (flags_ >= 0 && (flags_ & O_NONBLOCK)) fcntl(fd_, F_SETFL, flags_ & ~O_NONBLOCK);
+    }
+    ~BlockingWhileChildRuns() {
+        if (flags_ >= 0 && (flags_ & O_NONBLOCK)) fcntl(fd_, F_SETFL, flags_);
+    }
+    BlockingWhileChildRuns(const BlockingWhileChildRuns&) = delete;
+    BlockingWhileChildRuns& operator=(const BlockingWhileChildRuns&) = delete;
+
+  private:
+    int fd_, flags_;
+};
+
+class NullDevice {
+  public:
+    NullDevice() : fd_(open("/dev/null", O_RDWR | O_CLOEXEC)) {}
+    ~NullDevice() {
+        if (fd_ >= 0) close(fd_);
+    }
+    NullDevice(const NullDevice&) = delete;
+    NullDevice& operator=(const NullDevice&) = delete;
+    int fd() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+std::string DirectoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+std::string LibexecDir() {
+    char buffer[4096];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    const std::string executable =
+        length > 0 ? std::string(buffer, static_cast<size_t>(length)) : "";
+    const std::string directory = DirectoryOf(executable);
+    if (IsDirectory(directory + "/libexec")) return directory + "/libexec";
+    return directory + "/../libexec/quillo";
+}
+
+int PosixProcesses::RunCommand(const std::string& commandLine, int callerFd) {
+    const SysopConsole console = Console();
+    const NullDevice null;
+    ChildStreams streams;
+    if (callerFd >= 0 && callerFd != STDIN_FILENO) streams.in = streams.out = callerFd;
+    if (console.streamsAreCallers) {
+        const int sysop = console.fd >= 0 ? console.fd : null.fd();
+        if (callerFd < 0) streams.in = streams.out = sysop;
+        streams.err = sysop;
+    }
+    const char* inheritedPath = std::getenv("PATH");
+    ChildProgram program{{"/bin/sh", "-c", commandLine},
+                         LibexecDir() + ":" + (inheritedPath ? inheritedPath : "/usr/bin:/bin")};
+
+    const BlockingWhileChildRuns blocking(callerFd);
+    if (release_) release_();
+    const int status = Spawn(program, streams);
+    if (retake_) retake_();
+    return status;
+}
+
+int PosixProcesses::RunShell() {
+    const SysopConsole console = Console();
+    ChildStreams streams;
+    if (console.streamsAreCallers) {
+        if (console.fd < 0) return -1;  // the only terminal is the caller's
+        streams.in = streams.out = streams.err = console.fd;
+        streams.ownSession = true;
+    }
+    const char* shell = std::getenv("SHELL");
+    ChildProgram program{{shell != nullptr && *shell != '\0' ? shell : "/bin/sh"}, ""};
+
+    if (release_) release_();
+    const int status = Spawn(program, streams);
+    if (retake_) retake_();
+    return status;
+}
+
+std::string PosixProcesses::GetEnv(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    return value != nullptr ? value : "";
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Child programs through /bin/sh, with the door's libexec wrappers first on
+// PATH. The parent ignores SIGINT and SIGQUIT while it waits, as system() does,
+// so a Ctrl-C meant for the child does not end the door.
+//
+// When the door's standard streams are the caller's line, nothing the sysop
+// should see reaches them: a child's stderr (and its stdin and stdout, unless
+// it is handed the line) go to the sysop's console, or /dev/null without one;
+// and the interactive shell runs only on the sysop's console, never on the
+// caller's line.
+
+#include <functional>
+#include <string>
+
+#include "platform/processes.h"
+
+// Where the sysop is, as the process layer needs to know it.
+struct SysopConsole {
+    bool streamsAreCallers = false;  // the door's stdin/stdout are the caller's line
+    int fd = -1;                     // the sysop's terminal device, when it is not ours
+};
+
+// <dir of the executable>/libexec when it exists (the build tree), else
+// <dir>/../libexec/quillo (installed).
+std::string LibexecDir();
+
+class PosixProcesses : public Processes {
+  public:
+    int RunCommand(const std::string& commandLine, int callerFd) override;
+    int RunShell() override;
+    std::string GetEnv(const std::string& name) override;
+
+    void SetSysopConsole(std::function<SysopConsole()> console) { console_ = std::move(console); }
+    // Called around every child on the sysop's terminal: hand it over, take it back.
+    void SetTerminalHandOver(std::function<void()> release, std::function<void()> retake) {
+        release_ = std::move(release);
+        retake_ = std::move(retake);
+    }
+
+  private:
+    SysopConsole Console() const { return console_ ? console_() : SysopConsole{}; }
+
+    std::function<SysopConsole()> console_;
+    std::function<void()> release_, retake_;
+};

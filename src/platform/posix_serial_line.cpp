@@ -1,0 +1,223 @@
+#include "platform/posix_serial_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/exit_guard.h"
+#include "platform/signals.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr size_t kMostBufferedBytes = 64 * 1024;
+constexpr size_t kLargestWrite = 4096;
+constexpr int kSendCheckMilliseconds = 1000;
+
+bool HasModemLines(int fd) {
+    int bits = 0;
+    return ioctl(fd, TIOCMGET, &bits) == 0;
+}
+
+}  // namespace
+
+std::string DevicePathForComPort(int comPort) {
+    if (comPort < 1) return "";
+    const std::string variable = "QUILLO_COM" + std::to_string(comPort);
+    const char* value = std::getenv(variable.c_str());
+    if (value != nullptr && *value != '\0') {
+        if (EqualsNoCase(value, "stdio")) return "stdio";
+        return value;
+    }
+    return "/dev/ttyS" + std::to_string(comPort - 1);
+}
+
+PosixSerialLine::PosixSerialLine(int stdinFd, int stdoutFd)
+    : stdinFd_(stdinFd), stdoutFd_(stdoutFd) {}
+
+PosixSerialLine::~PosixSerialLine() {
+    Close();
+}
+
+bool PosixSerialLine::Open(int16_t comPort, int16_t /*irq*/) {
+    Close();
+    const std::string path = DevicePathForComPort(comPort);
+    if (path.empty()) return false;
+    hungUp_ = false;
+    return path == "stdio" ? OpenStdio() : OpenDevice(path);
+}
+
+bool PosixSerialLine::OpenDevice(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    readFd_ = writeFd_ = fd;
+    usesStdio_ = false;
+    hasModemLines_ = HasModemLines(fd);
+    TakeTerminal(fd, true);
+    return true;
+}
+
+bool PosixSerialLine::OpenStdio() {
+    if (fcntl(stdinFd_, F_GETFL) < 0 || fcntl(stdoutFd_, F_GETFL) < 0) return false;
+    readFd_ = stdinFd_;
+    writeFd_ = stdoutFd_;
+    usesStdio_ = true;
+    hasModemLines_ = HasModemLines(stdinFd_);
+    if (isatty(stdinFd_)) TakeTerminal(stdinFd_, false);
+    return true;
+}
+
+void PosixSerialLine::TakeTerminal(int fd, bool hardwareFlow) {
+    termios settings{};
+    if (tcgetattr(fd, &settings) != 0) return;  // a socket or a pipe
+    termios raw = settings;
+    cfmakeraw(&raw);  // keeps the speed
+    raw.c_cflag |= CREAD;
+    if (hardwareFlow) raw.c_cflag |= CRTSCTS;
+    // Closing must never hang up the caller (the port is reopened during a
+    // visit); the door drops DTR itself when it means to.
+    raw.c_cflag &= ~HUPCL;
+    settings.c_cflag &= ~HUPCL;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(fd, TCSANOW, &raw) != 0) return;
+    terminalFd_ = fd;
+    originalSettings_ = settings;
+    exitRestoreId_ = AddExitRestore([fd, settings] { tcsetattr(fd, TCSANOW, &settings); });
+}
+
+void PosixSerialLine::RestoreTerminal() {
+    if (!originalSettings_) return;
+    tcsetattr(terminalFd_, TCSANOW, &*originalSettings_);
+    RemoveExitRestore(exitRestoreId_);
+    originalSettings_.reset();
+    terminalFd_ = -1;
+    exitRestoreId_ = 0;
+}
+
+void PosixSerialLine::Close() {
+    if (readFd_ < 0) return;
+    RestoreTerminal();
+    if (!usesStdio_) close(readFd_);
+    readFd_ = writeFd_ = -1;
+    usesStdio_ = false;
+    hasModemLines_ = false;
+    received_.clear();
+    receivedPosition_ = 0;
+}
+
+// Moves what has arrived into the receive buffer, without waiting; notes a
+// hang-up of the other side (read returning 0, EIO, POLLHUP).
+void PosixSerialLine::Pump() {
+    if (readFd_ < 0 || hungUp_) return;
+    if (receivedPosition_ == received_.size()) {
+        received_.clear();
+        receivedPosition_ = 0;
+    }
+    while (received_.size() - receivedPosition_ < kMostBufferedBytes) {
+        pollfd line{readFd_, POLLIN, 0};
+        const int ready = poll(&line, 1, 0);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return;
+        if (line.revents & POLLNVAL) {
+            hungUp_ = true;
+            return;
+        }
+        char chunk[4096];
+        const ssize_t count = read(readFd_, chunk, sizeof chunk);
+        if (count > 0) {
+            received_.append(chunk, static_cast<size_t>(count));
+            if (static_cast<size_t>(count) < sizeof chunk) return;
+        } else if (count == 0) {
+            hungUp_ = true;
+            return;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            return;
+        } else if (errno != EINTR) {
+            hungUp_ = true;
+            return;
+        }
+    }
+}
+
+void PosixSerialLine::FlushInput() {
+    if (readFd_ < 0) return;
+    if (isatty(readFd_)) tcflush(readFd_, TCIFLUSH);
+    Pump();
+    received_.clear();
+    receivedPosition_ = 0;
+}
+
+bool PosixSerialLine::ByteWaiting() {
+    if (receivedPosition_ == received_.size()) Pump();
+    return receivedPosition_ < received_.size();
+}
+
+uint8_t PosixSerialLine::ReadByte() {
+    if (!ByteWaiting()) return 0;
+    return static_cast<uint8_t>(received_[receivedPosition_++]);
+}
+
+bool PosixSerialLine::ModemCarrier() const {
+    int bits = 0;
+    if (ioctl(readFd_, TIOCMGET, &bits) != 0) return false;  // the adapter went away
+    return (bits & TIOCM_CD) != 0;
+}
+
+bool PosixSerialLine::Carrier() {
+    if (readFd_ < 0 || hungUp_ || HangupSignalled()) return false;
+    if (hasModemLines_) return ModemCarrier();
+    Pump();
+    return !hungUp_;
+}
+
+// Until the line takes more bytes; false when the caller is gone meanwhile.
+bool PosixSerialLine::WaitWritable() {
+    for (;;) {
+        if (HangupSignalled()) return false;
+        pollfd fds[2] = {{writeFd_, POLLOUT, 0}, {SignalWakeFd(), POLLIN, 0}};
+        const int ready = poll(fds, 2, kSendCheckMilliseconds);
+        if (ready < 0 && errno != EINTR) {
+            hungUp_ = true;
+            return false;
+        }
+        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
+            hungUp_ = true;
+            return false;
+        }
+        if (fds[0].revents & POLLOUT) return true;
+        if (hasModemLines_ && !ModemCarrier()) return false;
+    }
+}
+
+bool PosixSerialLine::Send(std::string_view bytes) {
+    if (!Carrier()) return false;
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        // The standard streams block, so wait for room before writing to them.
+        if (usesStdio_ && !WaitWritable()) return false;
+        const size_t length = std::min(bytes.size() - sent, kLargestWrite);
+        const ssize_t count = write(writeFd_, bytes.data() + sent, length);
+        if (count > 0) {
+            sent += static_cast<size_t>(count);
+        } else if (count < 0 && errno == EINTR) {
+            if (HangupSignalled()) return false;
+        } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!WaitWritable()) return false;
+        } else {
+            hungUp_ = true;  // EPIPE, EIO: the other side is gone
+            return false;
+        }
+    }
+    return true;
+}
+
+void PosixSerialLine::SetDtr(bool on) {
+    if (readFd_ < 0 || !hasModemLines_) return;
+    int bits = TIOCM_DTR;
+    ioctl(readFd_, on ? TIOCMBIS : TIOCMBIC, &bits);
+}

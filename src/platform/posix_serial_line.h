@@ -1,0 +1,68 @@
+#pragma once
+// The caller's line on Linux. COM port n is the device /dev/ttyS<n-1>, unless
+// the environment variable QUILLO_COM<n> names another device (a USB adapter, a
+// pseudo-terminal) or says "stdio": the door's own standard input and output,
+// as BBS hosts hand a caller to a native door.
+//
+// A device is opened non-blocking and put in raw mode with hardware flow
+// control, its speed as found; the standard streams are left blocking (the
+// host shares them) and put in raw mode only when they are a terminal. The
+// original terminal settings come back on Close, in the destructor and at
+// exit(). The carrier is the DCD line where the device has modem lines;
+// elsewhere it is gone when the other side hangs up. A hang-up signal
+// (signals.h) drops it too.
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/serial_line.h"
+
+// The device for a COM port: "/dev/ttyS0" for 1, QUILLO_COM<n> when set, the
+// word "stdio" for the standard streams; "" for a port below 1.
+std::string DevicePathForComPort(int comPort);
+
+class PosixSerialLine : public SerialLine {
+  public:
+    // The descriptors the "stdio" line uses (tests hand in a pseudo-terminal).
+    explicit PosixSerialLine(int stdinFd = STDIN_FILENO, int stdoutFd = STDOUT_FILENO);
+    ~PosixSerialLine() override;
+    PosixSerialLine(const PosixSerialLine&) = delete;
+    PosixSerialLine& operator=(const PosixSerialLine&) = delete;
+
+    bool Open(int16_t comPort, int16_t irq) override;
+    void Close() override;
+    void FlushInput() override;
+    bool ByteWaiting() override;
+    uint8_t ReadByte() override;
+    bool Send(std::string_view bytes) override;
+    bool Carrier() override;
+    void SetDtr(bool on) override;
+    int Fd() const override { return readFd_; }
+    int WriteFd() const override { return writeFd_; }
+
+    bool IsOpen() const { return readFd_ >= 0; }
+    bool UsesStdio() const { return usesStdio_; }
+
+  private:
+    bool OpenDevice(const std::string& path);
+    bool OpenStdio();
+    void TakeTerminal(int fd, bool hardwareFlow);
+    void RestoreTerminal();
+    void Pump();
+    bool WaitWritable();
+    bool ModemCarrier() const;
+
+    int stdinFd_, stdoutFd_;
+    int readFd_ = -1, writeFd_ = -1;
+    bool usesStdio_ = false;
+    bool hasModemLines_ = false;
+    bool hungUp_ = false;
+    std::string received_;
+    size_t receivedPosition_ = 0;
+    int terminalFd_ = -1;
+    std::optional<termios> originalSettings_;
+    int exitRestoreId_ = 0;
+};

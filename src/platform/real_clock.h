@@ -1,0 +1,18 @@
+#pragma once
+// The host's local time. Waits sleep in poll(), so an idle door costs no CPU,
+// and a hang-up signal ends any wait at once.
+
+#include <ctime>
+
+#include "platform/clock.h"
+
+class RealClock : public Clock {
+  public:
+    TimeOfDay Now() override;
+    CalendarDate Today() override;
+    void WaitSeconds(int seconds) override;
+    void WaitForInputOrNextSecond(int fdA, int fdB) override;
+};
+
+// Until the wall clock's next whole second; at least 1 so a poll always sleeps.
+int MillisecondsToNextSecond(const timespec& now);

@@ -1,0 +1,50 @@
+#include "platform/real_platform.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/signals.h"
+
+namespace {
+
+constexpr int kHighestComPort = 4;
+
+bool AnyComPortIsStdio() {
+    for (int port = 1; port <= kHighestComPort; ++port)
+        if (DevicePathForComPort(port) == "stdio") return true;
+    return false;
+}
+
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+RealPlatform::RealPlatform()
+    : someComPortIsStdio_(AnyComPortIsStdio()),
+      haveOwnTerminal_(isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)),
+      consoleDevice_(EnvironmentValue("QUILLO_CONSOLE")),
+      view_([this] { return ChooseConsole(); }),
+      keyboard_(view_),
+      platform_{line_, screen_, view_, keyboard_, clock_, processes_} {
+    InstallSignalHandlers();
+    processes_.SetSysopConsole([this] {
+        return SysopConsole{StreamsAreCallers(), view_.ConsoleDeviceFd()};
+    });
+    processes_.SetTerminalHandOver([this] { view_.Suspend(); }, [this] { view_.Resume(); });
+}
+
+bool RealPlatform::StreamsAreCallers() const {
+    if (localRun_) return false;
+    return line_.IsOpen() ? line_.UsesStdio() : someComPortIsStdio_;
+}
+
+ConsoleChoice RealPlatform::ChooseConsole() const {
+    const ConsoleChoice device{ConsoleChoice::Kind::Device, consoleDevice_};
+    if (StreamsAreCallers()) return consoleDevice_.empty() ? ConsoleChoice{} : device;
+    if (haveOwnTerminal_) return ConsoleChoice{ConsoleChoice::Kind::OwnTerminal, ""};
+    return consoleDevice_.empty() ? ConsoleChoice{} : device;
+}

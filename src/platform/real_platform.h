@@ -1,0 +1,51 @@
+#pragma once
+// The platform of a real run, built from the environment:
+//   QUILLO_COM<n>  the device of COM port n, or "stdio" (see posix_serial_line.h)
+//   QUILLO_CONSOLE a terminal device for the sysop when the door's standard
+//                  streams are the caller's line, or when the door has no
+//                  terminal of its own
+// Nothing is opened by the constructor but the signal handlers; the line opens
+// when the door opens its port, the sysop's terminal when it is first drawn on
+// or read.
+//
+// The sysop's terminal is the door's own, unless its standard streams belong
+// to the caller: when the open line is "stdio", or, before the line is open,
+// when any QUILLO_COM<n> says "stdio". A run that never opens the line (LOCAL,
+// SETUP, VERIFY) calls SetLocalRun(true) so that its streams are the sysop's
+// whatever the environment says.
+
+#include "platform/platform.h"
+#include "platform/posix_processes.h"
+#include "platform/posix_serial_line.h"
+#include "platform/real_clock.h"
+#include "platform/terminal_view.h"
+#include "platform/virtual_screen.h"
+
+class RealPlatform {
+  public:
+    RealPlatform();
+    RealPlatform(const RealPlatform&) = delete;
+    RealPlatform& operator=(const RealPlatform&) = delete;
+
+    Platform& platform() { return platform_; }
+    void SetLocalRun(bool local) { localRun_ = local; }
+
+  private:
+    bool StreamsAreCallers() const;
+    ConsoleChoice ChooseConsole() const;
+
+    bool localRun_ = false;
+    bool someComPortIsStdio_ = false;
+    bool haveOwnTerminal_ = false;
+    std::string consoleDevice_;
+
+    // Declared in the order they must be set up; torn down in reverse, so the
+    // terminal is given back before the line's settings are restored.
+    PosixSerialLine line_;
+    VirtualScreen screen_;
+    TerminalView view_;
+    TerminalKeyboard keyboard_;
+    RealClock clock_;
+    PosixProcesses processes_;
+    Platform platform_;
+};

@@ -1,0 +1,284 @@
+#include "platform/terminal_view.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/exit_guard.h"
+#include "platform/signals.h"
+
+namespace {
+
+constexpr int kEscapeDelayMilliseconds = 25;
+constexpr int kMostKeysPerRead = 256;
+
+// ncursesw needs a UTF-8 character type. Only LC_CTYPE is taken from the
+// environment: the door's number formats must not follow the locale.
+bool PrepareUnicodeLocale() {
+    static const bool unicode = [] {
+        setlocale(LC_CTYPE, "");
+        if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return true;
+        return setlocale(LC_CTYPE, "C.UTF-8") != nullptr &&
+               std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    }();
+    return unicode;
+}
+
+bool HungUp(int fd) {
+    pollfd input{fd, POLLIN, 0};
+    return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+}  // namespace
+
+TerminalView::TerminalView(std::function<ConsoleChoice()> chooser) : chooser_(std::move(chooser)) {}
+
+TerminalView::~TerminalView() {
+    Drop();
+}
+
+void TerminalView::FollowChoice() {
+    if (suspendDepth_ > 0) return;  // a child has the terminal
+    const ConsoleChoice wanted = chooser_ ? chooser_() : ConsoleChoice{};
+    if (screen_ != nullptr && wanted == current_) return;
+    if (screen_ == nullptr && haveRefused_ && wanted == refused_) return;
+    if (screen_ == nullptr && wanted.kind == ConsoleChoice::Kind::None) return;
+    Drop();
+    if (wanted.kind == ConsoleChoice::Kind::None || !Take(wanted)) {
+        refused_ = wanted;
+        haveRefused_ = true;
+    }
+}
+
+bool TerminalView::Take(const ConsoleChoice& choice) {
+    if (choice.kind == ConsoleChoice::Kind::OwnTerminal) {
+        if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+        output_ = stdout;
+        input_ = stdin;
+    } else {
+        deviceFd_ = open(choice.devicePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (deviceFd_ < 0) return false;
+        const int inputFd = fcntl(deviceFd_, F_DUPFD_CLOEXEC, 3);
+        output_ = isatty(deviceFd_) ? fdopen(deviceFd_, "w") : nullptr;
+        input_ = output_ != nullptr && inputFd >= 0 ? fdopen(inputFd, "r") : nullptr;
+        if (input_ == nullptr) {
+            if (output_ != nullptr)
+                fclose(output_);
+            else
+                close(deviceFd_);
+            if (inputFd >= 0) close(inputFd);
+            output_ = nullptr;
+            deviceFd_ = -1;
+            return false;
+        }
+    }
+    // Our handlers first: ncurses adds its own for SIGINT and SIGTERM (which
+    // exit at once) only where it finds none.
+    InstallSignalHandlers();
+    unicode_ = PrepareUnicodeLocale();
+    const char* terminalType = std::getenv("TERM");
+    const bool started = (terminalType != nullptr && *terminalType != '\0')
+                             ? StartCurses(terminalType)
+                             : StartCurses("xterm");
+    if (!started) {
+        Drop();
+        return false;
+    }
+    current_ = choice;
+    haveRefused_ = false;
+    exitRestoreId_ = AddExitRestore([this] {
+        if (screen_ != nullptr && suspendDepth_ == 0) endwin();
+    });
+    return true;
+}
+
+bool TerminalView::StartCurses(const char* terminalType) {
+    screen_ = newterm(terminalType, output_, input_);
+    if (screen_ == nullptr) return false;
+    set_term(screen_);
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    set_escdelay(kEscapeDelayMilliseconds);
+    SetUpColours();
+    shownValid_ = false;
+    lastScreen_ = nullptr;
+    cursorShown_ = -1;
+    paintedRows_ = paintedColumns_ = 0;
+    return true;
+}
+
+void TerminalView::SetUpColours() {
+    colours_ = TerminalColours{};
+    if (!has_colors() || start_color() == ERR) return;
+    if (COLORS >= 16 && COLOR_PAIRS >= 128) {
+        colours_.support = ColourSupport::Sixteen;
+        colours_.pairZeroSpared = COLOR_PAIRS > 128;
+    } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+        colours_.support = ColourSupport::Eight;
+        colours_.pairZeroSpared = COLOR_PAIRS > 64;
+    } else {
+        return;
+    }
+    const int foregrounds = colours_.support == ColourSupport::Sixteen ? 16 : 8;
+    for (int fg = 0; fg < foregrounds; ++fg) {
+        for (int bg = 0; bg < 8; ++bg) {
+            const int pair = ColourPairFor(fg, bg, colours_.pairZeroSpared);
+            if (pair != 0)
+                init_pair(static_cast<short>(pair), static_cast<short>(TerminalColourOf(fg)),
+                          static_cast<short>(TerminalColourOf(bg)));
+        }
+    }
+}
+
+void TerminalView::Drop() {
+    if (exitRestoreId_ != 0) RemoveExitRestore(exitRestoreId_);
+    exitRestoreId_ = 0;
+    if (screen_ != nullptr) {
+        set_term(screen_);
+        if (suspendDepth_ == 0) endwin();
+        delscreen(screen_);
+        screen_ = nullptr;
+    }
+    if (deviceFd_ >= 0) {
+        if (output_ != nullptr) fclose(output_);
+        if (input_ != nullptr) fclose(input_);
+    }
+    output_ = input_ = nullptr;
+    deviceFd_ = -1;
+    suspendDepth_ = 0;
+    current_ = ConsoleChoice{};
+}
+
+void TerminalView::MatchTerminalSize() {
+    winsize size{};
+    if (ioctl(fileno(output_), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+        (size.ws_row != LINES || size.ws_col != COLS))
+        resizeterm(size.ws_row, size.ws_col);
+    if (LINES != paintedRows_ || COLS != paintedColumns_) {
+        paintedRows_ = LINES;
+        paintedColumns_ = COLS;
+        wclear(stdscr);
+        shownValid_ = false;
+    }
+}
+
+void TerminalView::Draw(const CellChange& change) {
+    const TerminalStyle style = StyleOf(change.cell.attribute, colours_);
+    attr_t attributes = A_NORMAL;
+    if (style.bold) attributes |= A_BOLD;
+    if (style.blink) attributes |= A_BLINK;
+    if (style.reverse) attributes |= A_REVERSE;
+    char32_t glyph = Cp437ToUnicode(change.cell.code);
+    if (!unicode_ && (glyph < 0x20 || glyph > 0x7E)) glyph = glyph == 0x20 ? ' ' : '?';
+    const wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
+    cchar_t cell{};
+    setcchar(&cell, text, attributes, static_cast<short>(style.colourPair), nullptr);
+    mvwadd_wch(stdscr, change.row - 1, change.column - 1, &cell);
+}
+
+void TerminalView::Present(const VirtualScreen& screen) {
+    FollowChoice();
+    if (screen_ == nullptr || suspendDepth_ > 0) return;
+    MatchTerminalSize();
+    if (shownValid_ && lastScreen_ == &screen && lastGeneration_ == screen.Generation()) return;
+    const FrameCells wanted = CellsOf(screen);
+    for (const CellChange& change :
+         ChangedCells(shownValid_ ? &shown_ : nullptr, wanted, LINES, COLS))
+        Draw(change);
+    shown_ = wanted;
+    shownValid_ = true;
+    lastScreen_ = &screen;
+    lastGeneration_ = screen.Generation();
+
+    const int visible = screen.CursorVisible() ? 1 : 0;
+    if (visible != cursorShown_) {
+        curs_set(visible);
+        cursorShown_ = visible;
+    }
+    const int row = std::min(screen.CursorRow(), LINES) - 1;
+    const int column = std::min(screen.CursorColumn(), COLS) - 1;
+    wmove(stdscr, row, column);
+    wrefresh(stdscr);
+}
+
+void TerminalView::Suspend() {
+    if (screen_ == nullptr) return;
+    if (suspendDepth_++ == 0) endwin();
+}
+
+void TerminalView::Resume() {
+    if (screen_ == nullptr || suspendDepth_ == 0) return;
+    if (--suspendDepth_ > 0) return;
+    // The child may have drawn anything: repaint every cell.
+    clearok(curscr, TRUE);
+    wrefresh(stdscr);
+}
+
+void TerminalView::Bell() {
+    FollowChoice();
+    if (screen_ != nullptr && suspendDepth_ == 0) beep();
+}
+
+std::vector<TerminalKey> TerminalView::ReadTypedKeys() {
+    std::vector<TerminalKey> keys;
+    FollowChoice();
+    if (screen_ == nullptr || suspendDepth_ > 0) return keys;
+    if (HungUp(fileno(input_))) {  // the sysop's terminal went away
+        const ConsoleChoice gone = current_;
+        Drop();
+        refused_ = gone;
+        haveRefused_ = true;
+        return keys;
+    }
+    while (keys.size() < static_cast<size_t>(kMostKeysPerRead)) {
+        wint_t value = 0;
+        const int kind = wget_wch(stdscr, &value);
+        if (kind == ERR) break;
+        if (kind == KEY_CODE_YES && value == KEY_RESIZE) {
+            shownValid_ = false;
+            continue;
+        }
+        keys.push_back({static_cast<int>(value), kind == KEY_CODE_YES});
+    }
+    return keys;
+}
+
+int TerminalView::InputFd() {
+    FollowChoice();
+    return screen_ != nullptr && suspendDepth_ == 0 ? fileno(input_) : -1;
+}
+
+int TerminalView::ConsoleDeviceFd() {
+    FollowChoice();
+    return deviceFd_;
+}
+
+bool TerminalView::HasTerminal() {
+    FollowChoice();
+    return screen_ != nullptr;
+}
+
+std::string TerminalKeyboard::ReadKey() {
+    if (pending_.empty())
+        for (std::string& text : DecodeKeys(view_.ReadTypedKeys()))
+            pending_.push_back(std::move(text));
+    if (pending_.empty()) return "";
+    std::string key = std::move(pending_.front());
+    pending_.pop_front();
+    return key;
+}
