@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library/config_files.h"
+#include "platform/signals.h"
 #include "platform/text.h"
 
 namespace {
@@ -106,6 +107,7 @@ std::string ReadAnswerLine(Platform& platform) {
     EchoTrack echo(platform.screen);
     for (;;) {
         Present(platform);
+        if (HangupSignalled()) throw SetupInterrupted{};
         std::string key = platform.keyboard.ReadKey();
         if (key.empty()) {
             platform.clock.WaitForInputOrNextSecond(-1, platform.keyboard.Fd());

@@ -48,6 +48,7 @@ int RunReportingFailures(Platform& platform, Tool tool) {
         ReportFailure(platform, error.errorNumber, error.path);
     } catch (const std::bad_alloc&) {
         ReportFailure(platform, FileErrorNumber::OutOfMemory, "");
+    } catch (const SetupInterrupted&) {
     }
     return kFailureExitCode;
 }

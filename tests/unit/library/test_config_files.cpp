@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "library/config_files.h"
+#include "platform/files.h"
+#include "unit/setup/setup_rig.h"
+
+namespace {
+
+std::vector<std::string> StringFields(const std::string& bytes, int count) {
+    FieldStream stream{bytes, 0, "test"};
+    std::vector<std::string> fields;
+    for (int i = 0; i < count; ++i) fields.push_back(ReadStringField(stream));
+    return fields;
+}
+
+struct StringFieldCase {
+    const char* bytes;
+    std::vector<std::string> fields;
+};
+
+TEST(FieldReader, SplitsStringFields) {
+    const StringFieldCase cases[] = {
+        {"\"Example BBS, Inc\"\r\n\"next\"\r\n", {"Example BBS, Inc", "next"}},  // comma kept
+        {"\"PKZIP \"\r\n", {"PKZIP "}},                  // quoted blanks kept
+        {"PKZIP \r\n", {"PKZIP"}},                       // unquoted loses them
+        {"  \t\"a\"  ,b  ,\"c\"\r\n", {"a", "b", "c"}},  // blanks around fields
+        {"one two,three\r\n", {"one two", "three"}},
+        {"\"a\"\n\"b\"\n", {"a", "b"}},       // LF-only lines
+        {"\"a\"\r\rb", {"a", "", "b"}},       // empty line is a field
+        {"\"a,\r\nb\",c", {"a,\r\nb", "c"}},  // quote runs over the line end
+        {"\"open", {"open"}},                 // unclosed quote: to the end
+        {"\"EMPTY\",EMPTY", {"EMPTY", "EMPTY"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StringFields(c.bytes, static_cast<int>(c.fields.size())), c.fields) << c.bytes;
+}
+
+TEST(FieldReader, ReadsNumbersUpToCommaBlankOrLineEnd) {
+    struct Case {
+        const char* bytes;
+        std::vector<float> values;
+    };
+    const Case cases[] = {
+        {"0,15,212\r\n", {0, 15, 212}},
+        {"-3 , 2.5\r\n", {-3, 2.5f}},
+        {".5,1E+07\r\n", {0.5f, 1e7f}},    // as the runtime writes small and large values
+        {"\"7\",x7,\r\n9", {0, 0, 0, 9}},  // no leading number reads as 0
+    };
+    for (const auto& c : cases) {
+        std::string bytes = c.bytes;
+        FieldStream stream{bytes, 0, "test"};
+        std::vector<float> values;
+        for (size_t i = 0; i < c.values.size(); ++i) values.push_back(ReadNumberField(stream));
+        EXPECT_EQ(values, c.values) << c.bytes;
+    }
+}
+
+TEST(FieldReader, RunningOutOfFieldsIsInputPastEnd) {
+    // Bytes, and how many fields they hold before they run out.
+    const std::pair<const char*, int> cases[] = {
+        {"", 0}, {" \t\n\n", 0}, {"  \r\n\n", 1}, {"\"a\"\r\n\x1A\r\n", 1}, {"1,2", 2}};
+    for (auto [bytes, fields] : cases) {
+        std::string text = bytes;
+        FieldStream stream{text, 0, "menu.cfg"};
+        for (int i = 0; i < fields; ++i) ReadStringField(stream);
+        try {
+            ReadNumberField(stream);
+            ADD_FAILURE() << "no error after " << fields << " fields of " << bytes;
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.errorNumber, FileErrorNumber::PastEnd);
+            EXPECT_EQ(error.path, "menu.cfg");
+        }
+    }
+}
+
+TEST(FieldWriter, NumbersAsTheRuntimeWritesThem) {
+    const std::pair<float, const char*> cases[] = {
+        {0, "0"},         {15, "15"},           {212, "212"},
+        {-3, "-3"},       {2.5f, "2.5"},        {0.5f, ".5"},
+        {-0.25f, "-.25"}, {1000000, "1000000"}, {12345678, "1.234568E+07"},
+    };
+    for (auto [value, text] : cases) EXPECT_EQ(NumberField(value), text);
+}
+
+TEST(FieldWriter, ADoubleQuoteCannotBreakTheFile) {
+    MenuList titles;
+    for (int i = 1; i <= kMenuCount; ++i) titles[i] = "T" + std::to_string(i);
+    titles[2] = "The \"Best\" BBS";
+    std::string text = MenuListText(titles);
+    FieldStream stream{text, 0, "menu.cfg"};
+    std::vector<std::string> back;
+    for (int i = 1; i <= kMenuCount; ++i) back.push_back(ReadStringField(stream));
+    EXPECT_EQ(back[1], "The 'Best' BBS");
+    EXPECT_EQ(back[14], "T15");
+}
+
+TEST(ConfigFiles, FreshFilesAreWrittenByteForByte) {
+    MenuList titles;
+    titles.fill("EMPTY");
+    EXPECT_EQ(MenuListText(titles), Repeated("\"EMPTY\"", 15));
+    MenuFileRecords records;
+    records.fill(EmptyMenuFileRecord());
+    EXPECT_EQ(MenuFileText(records), Repeated(kFreeArticleLine, 15));
+    EXPECT_EQ(SysopConfigText({"Y", "DSZ", "sz -m", "LHA a "}),
+              CrLfLines({"\"Y\"", "\"DSZ\"", "\"sz -m\"", "\"LHA a \""}));
+}
+
+TEST(ConfigFiles, LoadersReadTheDoorsFilesWithoutRegardToCase) {
+    ScratchDirectory directory;
+    PutFile("SYSOP.CFG", "\"N\"\r\n\"DSZ\"\r\n\"port 1\"\r\nPKZIP \r\n");
+    SysopConfig config;
+    LoadSysopConfig(config);
+    EXPECT_EQ(config.downloadAllowed, "N");
+    EXPECT_EQ(config.protocolArguments, "port 1");
+    EXPECT_EQ(config.archiverCommand, "PKZIP");  // unquoted: the trailing blank is lost
+
+    PutFile("menu.cfg", "\"News, views\"\r\n" + Repeated("\"EMPTY\"", 13) + "empty\r\n");
+    MenuList menus;
+    LoadMenuList(menus);
+    EXPECT_EQ(menus[1], "News, views");
+    EXPECT_EQ(menus[15], "empty");
+
+    std::string articles =
+        "\"Modems\",\"MODEM.TXT\",120,\"T\",2.5\r\n\"Art\",\"ART.ANS\",0,\"a\",22\r\n" +
+        Repeated(kFreeArticleLine, 13);
+    PutFile("MENU3.CFG", articles);
+    PutFile("menu03.cfg", Repeated(kFreeArticleLine, 15));
+    ArticleTable table;
+    LoadArticleTable("3", table);
+    EXPECT_EQ(table[1].fileName, "MODEM.TXT");
+    EXPECT_EQ(table[1].lineCount, 120);
+    EXPECT_EQ(table[1].colour, 2);  // whole number, halves to even
+    EXPECT_EQ(table[2].articleType, "a");
+    EXPECT_EQ(table[2].colour, 22);
+    EXPECT_EQ(table[15].description, "EMPTY");
+    LoadArticleTable("03", table);  // a different file
+    EXPECT_EQ(table[1].fileName, "EMPTY");
+}
+
+TEST(ConfigFiles, MissingAndShortFiles) {
+    ScratchDirectory directory;
+    SysopConfig config;
+    try {
+        LoadSysopConfig(config);
+        ADD_FAILURE();
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.errorNumber, FileErrorNumber::NotFound);
+    }
+    PutFile("menu7.cfg", Repeated(kFreeArticleLine, 14) + "\"EMPTY\",\"EMPTY\",0\r\n");
+    ArticleTable table;
+    try {
+        LoadArticleTable("7", table);
+        ADD_FAILURE();
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.errorNumber, FileErrorNumber::PastEnd);
+    }
+}
+
+TEST(ConfigFiles, MenuFileRoundTripKeepsRealNumbers) {
+    ScratchDirectory directory;
+    MenuFileRecords records;
+    records.fill(EmptyMenuFileRecord());
+    records[7] = {"A, B", "C:\\ART\\X.TXT", 1000000, "t", 2.5f};
+    WriteMenuFile("menu1.cfg", records);
+    EXPECT_EQ(FileBytes("menu1.cfg"), Repeated(kFreeArticleLine, 6) +
+                                          "\"A, B\",\"C:\\ART\\X.TXT\",1000000,\"t\",2.5\r\n" +
+                                          Repeated(kFreeArticleLine, 8));
+    MenuFileRecords back = ReadMenuFile("MENU1.CFG");
+    EXPECT_EQ(back[7].description, "A, B");
+    EXPECT_EQ(back[7].colour, 2.5f);
+    EXPECT_EQ(back[7].lineCount, 1000000);
+}
+
+}  // namespace
