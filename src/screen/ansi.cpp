@@ -97,5 +97,8 @@ void ClearEol(Door& door, int16_t row, int16_t col, int16_t bg) {
         // Places the caller's cursor (and the local one again) first.
         PrintMarkup(door, "", 0, 0, 0, 0, state.cursorRow, state.cursorColumn, 0, 0, 0);
         SendToCaller(door, erase);
+        // The caller's terminal now stays in the clearing colour; the console
+        // device saw the positioning last, so it is put in that colour too.
+        if (state.localDisplay) WriteConsoleDevice(door, AnsiColorSequence(state, kWhite, bg));
     }
 }
