@@ -1,0 +1,12 @@
+// The CHAIN.TXT reader on arbitrary bytes (the format is never written back).
+#include "text_drop_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    fuzz::Put("CHAIN.TXT", bytes);
+    fuzz::FuzzDoor run("CHAIN.TXT");
+    if (!fuzz::Survives([&] { ReadChainTxt(run.door()); })) return 0;
+    if (run.state().dropKind != ChainTxt || run.state().nodeNumber != 1) __builtin_trap();
+    fuzz::AsStartUpAndVisit(run);
+    return 0;
+}

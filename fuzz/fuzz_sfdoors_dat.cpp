@@ -1,0 +1,9 @@
+// The SFDOORS.DAT reader on arbitrary bytes; what it accepts must write back whole
+// and come back the same when read and written again.
+#include "text_drop_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    fuzz::RoundTrip("SFDOORS.DAT", bytes, ReadSfdoorsDat, WriteSfdoorsDat, 32, 32);
+    return 0;
+}
