@@ -8,6 +8,7 @@
 #include "frame/pause.h"
 #include "frame/sysop_keys.h"
 #include "frame/time_keeping.h"
+#include "platform/signals.h"
 #include "screen/ansi.h"
 #include "screen/markup.h"
 #include "screen/status_line.h"
@@ -109,6 +110,7 @@ void GetCallerInput(Door& door, int16_t maxLen, int32_t timeoutSeconds, int16_t 
     const int32_t entrySeconds = SecondsNow(door);
 
     for (;;) {
+        const int32_t passStart = SecondsNow(door);
         CheckTimeLeft(door, state.lastKeySeconds);
 
         const int32_t now = SecondsNow(door);
@@ -117,7 +119,8 @@ void GetCallerInput(Door& door, int16_t maxLen, int32_t timeoutSeconds, int16_t 
         else if (now % 181 == 0)
             DrawStatusLine(door, StatusMode::Full);
 
-        if (!state.localMode && !platform.line.Carrier()) CarrierLost(door);
+        // The host ends a door with SIGHUP or SIGTERM, a local one too.
+        if (HangupSignalled() || (!state.localMode && !platform.line.Carrier())) CarrierLost(door);
 
         std::string callerKey;
         bool tookCallerByte = false;
@@ -162,7 +165,9 @@ void GetCallerInput(Door& door, int16_t maxLen, int32_t timeoutSeconds, int16_t 
             return;
         }
 
-        if (!tookCallerByte && sysopKey.empty()) {
+        // A pass that took nothing waits; one that paused (a reopened port, a
+        // chat) runs again at once so the second it ended in gets its checks.
+        if (!tookCallerByte && sysopKey.empty() && SecondsNow(door) == passStart) {
             platform.mirror.Present(platform.screen);
             platform.clock.WaitForInputOrNextSecond(state.localMode ? -1 : platform.line.Fd(),
                                                     platform.keyboard.Fd());

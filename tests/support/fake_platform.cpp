@@ -29,6 +29,7 @@ std::string FakeKeyboard::ReadKey() {
 }
 
 void FakeClock::Advance(int seconds) {
+    advancedSeconds += seconds;
     int total = time.hours * 3600 + time.minutes * 60 + time.seconds + seconds;
     while (total >= 86400) {
         total -= 86400;

@@ -2,6 +2,7 @@
 // Fakes of the platform parts, and a Door over them, for unit tests.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,14 +48,26 @@ class FakeClock : public Clock {
 public:
     TimeOfDay Now() override { return time; }
     CalendarDate Today() override { return date; }
-    void WaitSeconds(int seconds) override { Advance(seconds); waitedSeconds += seconds; }
-    void WaitForInputOrNextSecond(int, int) override { Advance(1); }
+    void WaitSeconds(int seconds) override {
+        Advance(seconds);
+        waitedSeconds += seconds;
+        if (afterWait) afterWait();
+    }
+    void WaitForInputOrNextSecond(int, int) override {
+        Advance(1);
+        ++inputWaits;
+        if (afterWait) afterWait();
+    }
     void Set(int hours, int minutes, int seconds) { time = {hours, minutes, seconds}; }
     void Advance(int seconds);  // rolls over midnight into the next day
 
     TimeOfDay time{10, 0, 0};
     CalendarDate date{1992, 12, 21};
     int waitedSeconds = 0;
+    int inputWaits = 0;
+    long long advancedSeconds = 0;  // by Advance and the waits, whatever Set did
+    // Runs after every wait: a test's script of what happens at which time.
+    std::function<void()> afterWait;
 };
 
 class FakeProcesses : public Processes {

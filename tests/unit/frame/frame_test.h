@@ -1,0 +1,139 @@
+#pragma once
+// Shared pieces of the frame tests: a door over fakes in a scratch working
+// directory (the error file lands in the current directory), a script of
+// what the caller and the sysop do at which second, and ways to see how a
+// routine ended.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frame/door.h"
+#include "frame/time_keeping.h"
+#include "platform/files.h"
+#include "support/fake_platform.h"
+
+inline std::string CrLfLines(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const auto& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+inline int Occurrences(const std::string& haystack, const std::string& needle) {
+    int count = 0;
+    for (size_t at = haystack.find(needle); at != std::string::npos;
+         at = haystack.find(needle, at + needle.size()))
+        ++count;
+    return count;
+}
+
+// How a routine ended.
+struct Ending {
+    enum Kind { Returned, Exited, Fault } kind = Returned;
+    int code = 0;  // exit code, or the error number of a fault
+};
+
+inline Ending EndingOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const DoorExit& exit) {
+        return {Ending::Exited, exit.code};
+    } catch (const DoorFault& fault) {
+        return {Ending::Fault, fault.number};
+    } catch (const FileError& error) {
+        return {Ending::Fault, error.errorNumber};
+    }
+    return {};
+}
+
+class FrameTest : public ::testing::Test {
+  protected:
+    FrameTest() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quillo-frame-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        dir_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+
+        fake.clock.Set(10, 0, 0);
+        state().dropKind = ChainTxt;  // nothing is written back unless a test says so
+        state().bbsName = "Night Owl BBS";
+        state().firstName = "John";
+        state().userName = "John Doe";
+        UpdateTimeLeft(fake.door);
+        fake.clock.afterWait = [this] { RunScript(); };
+    }
+    ~FrameTest() override {
+        std::filesystem::current_path(previous_);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    DoorState& state() { return fake.state(); }
+    Door& door() { return fake.door; }
+    std::string Sent() const { return fake.line.sent; }
+
+    // Something that happens once the door has waited this many seconds.
+    void After(int seconds, std::function<void()> action) {
+        script_.emplace_back(seconds, std::move(action));
+    }
+    void CallerTypesAfter(int seconds, std::string bytes) {
+        After(seconds, [this, bytes] { fake.line.Feed(bytes); });
+    }
+    void SysopPressesAfter(int seconds, std::string key) {
+        After(seconds, [this, key] { fake.keyboard.Press(key); });
+    }
+    // Seconds the clock moved since the test began.
+    int ElapsedSeconds() const { return static_cast<int>(fake.clock.advancedSeconds); }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    void Put(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
+    std::string Get(const std::string& name) const {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+    // A local screen row without its trailing blanks.
+    std::string Row(int row) const {
+        std::string text = fake.screen.RowText(row);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    }
+
+    FakeDoor fake;
+
+  private:
+    void RunScript() {
+        const int elapsed = ElapsedSeconds();
+        for (auto& [seconds, action] : script_) {
+            if (action && elapsed >= seconds) {
+                auto run = std::move(action);
+                action = nullptr;
+                run();
+            }
+        }
+    }
+
+    std::filesystem::path dir_, previous_;
+    std::vector<std::pair<int, std::function<void()>>> script_;
+};
