@@ -1,0 +1,77 @@
+#pragma once
+// A scratch PCBoard node for the PCBOARD.SYS and USERS.SYS fuzzers: a
+// PCBOARD.DAT (also as USERS.DAT) naming a users file and a caller log.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "frame/door.h"
+#include "platform/files.h"
+
+namespace pcb_fuzz {
+
+inline void WriteBytes(const std::string& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+inline std::string ReadBytes(const std::string& path) {
+    return ReadFileBytes(path);
+}
+
+inline const std::string& NodeDirectory() {
+    static const std::string dir = [] {
+        // tmpfs where there is one: the writers fsync every file.
+        std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/quillo-fuzz-pcb-XXXXXX"
+                                                            : "/tmp/quillo-fuzz-pcb-XXXXXX";
+        std::string made = mkdtemp(pattern.data());
+        std::string dat;
+        for (int line = 1; line <= 119; ++line) {
+            if (line == 29)
+                dat += made + "/USERS";
+            else if (line == 30)
+                dat += made + "/CALLER";
+            else
+                dat += "x";
+            dat += "\r\n";
+        }
+        WriteBytes(made + "/PCBOARD.DAT", dat);
+        WriteBytes(made + "/USERS.DAT", dat);
+        return made;
+    }();
+    return dir;
+}
+
+// A 128-byte PCBOARD.SYS of a remote caller on user record 2.
+inline std::string ValidPcboardSys() {
+    std::string r = "-1 0 0 0 -1YN384001440 ";
+    r += std::string("\x02\x00", 2) + "JOHN           SECRET      ";
+    r += std::string("\x67\x02\x03\x00", 4) + "10:15" + std::string("\x3C\x00\x64\x00", 4) + "1";
+    r.resize(84, ' ');
+    r += "JOHN Q PUBLIC";
+    r.resize(109, ' ');
+    r += std::string("\x39\x00\x03", 3);
+    r.resize(125, ' ');
+    r += "1  ";
+    return r;
+}
+
+// Runs a reader; a read that ends the door or traps a failure is an answer,
+// not a finding.
+template <class Action>
+bool Survives(Action action) {
+    try {
+        action();
+        return true;
+    } catch (const DoorExit&) {
+    } catch (const DoorFault&) {
+    } catch (const FileError&) {
+    }
+    return false;
+}
+
+}  // namespace pcb_fuzz
