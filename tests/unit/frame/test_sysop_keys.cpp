@@ -1,0 +1,223 @@
+#include "frame/caller_input.h"
+#include "frame/sysop_keys.h"
+#include "frame_test.h"
+#include "platform/keyboard.h"
+#include "screen/markup.h"
+
+namespace {
+
+uint16_t Code(char scanCode) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(scanCode) << 8);
+}
+
+class SysopKeyTest : public FrameTest {
+  protected:
+    void Press(const std::vector<uint16_t>& codes) {
+        for (uint16_t code : codes) HandleSysopKey(door(), code);
+    }
+};
+
+struct KeyCase {
+    const char* name;
+    std::vector<uint16_t> keys;
+    std::function<void(DoorState&)> given;
+    std::function<void(const DoorState&)> expect;
+};
+
+class SysopKeyTableTest : public SysopKeyTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(SysopKeyTableTest, ActsOnTheVisit) {
+    const KeyCase& c = GetParam();
+    if (c.given) c.given(state());
+    Press(c.keys);
+    c.expect(state());
+}
+
+const DoorState kUntouched{};
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SysopKeyTableTest,
+    ::testing::Values(KeyCase{"UpThreeTimesGives15Minutes",
+                              {Code(ScanCode::Up), Code(ScanCode::Up), Code(ScanCode::Up)},
+                              nullptr,
+                              [](const DoorState& s) {
+                                  EXPECT_EQ(s.timeAdjustMinutes, -15);
+                                  EXPECT_EQ(s.minutesLeft, 75);  // brought up to date at once
+                              }},
+                      KeyCase{"DownTakes5Minutes",
+                              {Code(ScanCode::Down)},
+                              nullptr,
+                              [](const DoorState& s) {
+                                  EXPECT_EQ(s.timeAdjustMinutes, 5);
+                                  EXPECT_EQ(s.minutesLeft, 55);
+                              }},
+                      KeyCase{"RightRaisesTheLevel",
+                              {Code(ScanCode::Right), Code(ScanCode::Right)},
+                              [](DoorState& s) { s.securityLevel = 10; },
+                              [](const DoorState& s) { EXPECT_EQ(s.securityLevel, 12); }},
+                      KeyCase{"LeftAtZeroGoesNegative",
+                              {Code(ScanCode::Left)},
+                              nullptr,
+                              [](const DoorState& s) { EXPECT_EQ(s.securityLevel, -1); }},
+                      KeyCase{"F3TwiceLeavesPrinterAndShowsHelp",
+                              {Code(ScanCode::F3), Code(ScanCode::F3)},
+                              nullptr,
+                              [](const DoorState& s) {
+                                  EXPECT_EQ(s.printerOn, 0);
+                                  EXPECT_EQ(s.statusHelpShown, 1);
+                              }},
+                      KeyCase{"F4TogglesPageBell",
+                              {Code(ScanCode::F4)},
+                              nullptr,
+                              [](const DoorState& s) { EXPECT_EQ(s.pageBell, -1); }},
+                      KeyCase{"F7TogglesCallerAlarmOff",
+                              {Code(ScanCode::F7)},
+                              [](DoorState& s) { s.callerAlarm = -1; },
+                              [](const DoorState& s) { EXPECT_EQ(s.callerAlarm, 0); }},
+                      KeyCase{"HomeSwitchesToHelpAndBack",
+                              {Code(ScanCode::Home), Code(ScanCode::Home)},
+                              nullptr,
+                              [](const DoorState& s) { EXPECT_EQ(s.statusHelpShown, 0); }},
+                      KeyCase{"AltXForDoorSysDoesNothing",
+                              {Code(ScanCode::AltX)},
+                              [](DoorState& s) {
+                                  s.dropKind = DoorSys;
+                                  s.pcbSysopNext = "N";
+                              },
+                              [](const DoorState& s) { EXPECT_EQ(s.pcbSysopNext, "N"); }},
+                      KeyCase{"AltXForPcboardMarksThenClears",
+                              {Code(ScanCode::AltX)},
+                              [](DoorState& s) {
+                                  s.dropKind = PcboardSys;
+                                  s.pcbSysopNext = "N";
+                              },
+                              [](const DoorState& s) { EXPECT_EQ(s.pcbSysopNext, "X"); }},
+                      KeyCase{"AltXTwiceForUsersSysGivesBlank",
+                              {Code(ScanCode::AltX), Code(ScanCode::AltX)},
+                              [](DoorState& s) { s.dropKind = UsersSys; },
+                              [](const DoorState& s) { EXPECT_EQ(s.pcbSysopNext, " "); }},
+                      KeyCase{"AltNForPcboard",
+                              {Code(ScanCode::AltN)},
+                              [](DoorState& s) {
+                                  s.dropKind = PcboardSys;
+                                  s.pcbSysopNext = "X";
+                              },
+                              [](const DoorState& s) { EXPECT_EQ(s.pcbSysopNext, "N"); }},
+                      KeyCase{"EscOutsideAChatDoesNothing",
+                              {27},
+                              [](DoorState& s) { s.lastInput = "12"; },
+                              [](const DoorState& s) { EXPECT_EQ(s.lastInput, "12"); }},
+                      KeyCase{"F6AndOrdinaryKeysDoNothing",
+                              {Code(ScanCode::F6), 'a', 8},
+                              nullptr,
+                              [](const DoorState& s) {
+                                  EXPECT_EQ(s.timeAdjustMinutes, 0);
+                                  EXPECT_EQ(s.securityLevel, 0);
+                                  EXPECT_EQ(s.statusHelpShown, 0);
+                              }}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SysopKeyTest, F8SendsTheCallerBackWithTheFarewell) {
+    fake.keyboard.Press(ExtendedKey(ScanCode::F8));
+
+    const Ending ending = EndingOf([&] { GetCallerInput(door(), 1, 0, 15, 0); });
+
+    EXPECT_EQ(ending.kind, Ending::Exited);
+    EXPECT_EQ(ending.code, 0);
+    EXPECT_NE(Sent().find("Thank you for using"), std::string::npos);
+}
+
+TEST_F(SysopKeyTest, F5ShellsOutAndComesBack) {
+    state().lastKeySeconds = 1;
+    fake.clock.Advance(30);
+
+    Press({Code(ScanCode::F5)});
+
+    EXPECT_EQ(fake.processes.shells, 1);
+    EXPECT_EQ(fake.mirror.suspends, 1);
+    EXPECT_EQ(fake.mirror.resumes, 1);
+    const std::string sent = Sent();
+    const size_t away = sent.find("Sysop has exited to DOS ...");
+    const size_t back = sent.find("I'm back. Thanks for waiting!");
+    ASSERT_NE(away, std::string::npos);
+    ASSERT_NE(back, std::string::npos);
+    EXPECT_LT(away, back);
+    EXPECT_NE(sent.find("Press ENTER to continue", back), std::string::npos);
+    EXPECT_EQ(state().lastKeySeconds, SecondsNow(door()));
+}
+
+TEST_F(SysopKeyTest, F9SwitchesTheLocalDisplayButNotTheCallersOutput) {
+    PrintMarkup(door(), "before", 15, 0, 0, 0, 5, 1, 0, 0, 0);
+    ASSERT_EQ(Row(5), "before");
+
+    Press({Code(ScanCode::F9)});
+    EXPECT_EQ(state().localDisplay, 0);
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row), "") << row;
+    fake.line.sent.clear();
+    PrintMarkup(door(), "while off", 15, 0, 0, 0, 6, 1, 0, 0, 0);
+    EXPECT_NE(Sent().find("while off"), std::string::npos);
+    EXPECT_EQ(Row(6), "");
+
+    Press({Code(ScanCode::F9)});
+    EXPECT_EQ(state().localDisplay, -1);
+    EXPECT_NE(Row(24), "");  // the status line is back
+    EXPECT_EQ(fake.screen.WindowBottom(), 23);
+}
+
+struct ChatCase {
+    int startHours, startMinutes;
+    int chatMinutes;
+    const char* started;
+    const char* ended;
+};
+
+class ChatTest : public SysopKeyTest, public ::testing::WithParamInterface<ChatCase> {};
+
+TEST_P(ChatTest, GivesTheChatMinutesBack) {
+    const ChatCase& c = GetParam();
+    fake.clock.Set(c.startHours, c.startMinutes, 0);
+    state().doorStartMinutes = static_cast<int16_t>(c.startHours * 60 + c.startMinutes);
+    state().logonMinutes = state().doorStartMinutes;
+    state().inactivitySeconds = 3600;
+    UpdateTimeLeft(door());
+    fake.keyboard.Press(ExtendedKey(ScanCode::F10));
+    CallerTypesAfter(30, "hello sysop\r");
+    SysopPressesAfter(c.chatMinutes * 60, "\x1b");
+    CallerTypesAfter(c.chatMinutes * 60 + 5, "3\r");
+
+    GetCallerInput(door(), 3, 0, 10, 1);
+
+    EXPECT_EQ(state().timeAdjustMinutes, -c.chatMinutes);
+    EXPECT_EQ(state().minutesLeft, 60);  // the chat cost the caller nothing
+    EXPECT_EQ(state().chatActive, 0);
+    EXPECT_EQ(state().lastInput, "3");  // the input that was waiting goes on
+    const std::string sent = Sent();
+    EXPECT_NE(sent.find(c.started), std::string::npos);
+    EXPECT_EQ(Row(3), "hello sysop");  // the chat begins on row 3
+    EXPECT_NE(sent.find(c.ended), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, ChatTest,
+                         ::testing::Values(ChatCase{10, 0, 12, "Sysop CHAT active at 10:00",
+                                                    "Sysop CHAT ended at 10:12"},
+                                           ChatCase{23, 55, 10, "Sysop CHAT active at 23:55",
+                                                    "Sysop CHAT ended at 00:05"}));
+
+TEST_F(SysopKeyTest, ChatWithTheDisplayOffShowsItAndSwitchesBackOff) {
+    state().localDisplay = 0;
+    state().inactivitySeconds = 3600;
+    fake.keyboard.Press(ExtendedKey(ScanCode::F10));
+    SysopPressesAfter(2, ExtendedKey(ScanCode::F10));  // ignored inside a chat
+    SysopPressesAfter(3, "h");
+    SysopPressesAfter(4, "\x1b");
+    CallerTypesAfter(6, "\r");
+
+    GetCallerInput(door(), 1, 0, 10, 0);
+
+    EXPECT_EQ(state().localDisplay, 0);
+    EXPECT_EQ(state().chatActive, 0);
+    EXPECT_EQ(Occurrences(Sent(), "Sysop CHAT active at"), 1);
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row), "") << row;
+}
+
+}  // namespace
