@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <initializer_list>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -18,7 +18,7 @@
 #include "support/fake_platform.h"
 
 class LibraryTest : public ::testing::Test {
-protected:
+  protected:
     LibraryTest() : library(fake.door) {}
 
     void SetUp() override {
@@ -61,16 +61,23 @@ protected:
     }
 
     // Menu 1 of the table, chosen at the main menu as "1", holding one text
-    // article (lines "Line 1".."Line n" in colour 11) in slot 1.
-    void ChooseMenuWithArticle(int lineCount, int fileLines = -1, const std::string& fileName = "ART.TXT") {
+    // article in colour 11 in slot 1, current.
+    void ChooseMenuWithLines(const std::vector<std::string>& lines, int lineCount,
+                             const std::string& fileName = "ART.TXT") {
         library.menus[1] = "Test Menu";
         library.currentMenu = "1";
         library.menuValue = 1;
-        WriteMenuFile("menu1.cfg", {"\"Article\",\"" + fileName + "\"," + std::to_string(lineCount) +
-                                        ",\"T\",11"});
-        WriteLines(fileName, NumberedLines(fileLines < 0 ? lineCount : fileLines));
+        WriteMenuFile("menu1.cfg", {"\"Article\",\"" + fileName + "\"," +
+                                    std::to_string(lineCount) + ",\"T\",11"});
+        WriteLines(fileName, lines);
         LoadArticleTable("1", library.articles);
         library.reader.currentArticle = 1;
+    }
+    // The same with the lines "Line 1".."Line n".
+    void ChooseMenuWithArticle(int lineCount, int fileLines = -1,
+                               const std::string& fileName = "ART.TXT") {
+        ChooseMenuWithLines(NumberedLines(fileLines < 0 ? lineCount : fileLines), lineCount,
+                            fileName);
     }
 
     void Feed(const std::string& bytes) { fake.line.Feed(bytes); }

@@ -6,7 +6,7 @@
 namespace {
 
 class ArticleMenuTest : public LibraryTest {
-protected:
+  protected:
     void SetUp() override {
         LibraryTest::SetUp();
         library.menus[2] = "Second Menu";
@@ -35,7 +35,8 @@ TEST_F(ArticleMenuTest, DrawsTitleListAndFooter) {
     EXPECT_EQ(Row(5), std::string(9, ' ') + " 2.]");  // description EMPTY: the label alone
     EXPECT_EQ(Row(6), std::string(9, ' ') + " 3.] No file");
     EXPECT_EQ(Row(18), std::string(8, ' ') + " 15.]");
-    EXPECT_EQ(Row(21), "   Enter the number of the article you wish to read/search. Q=Quit to Main");
+    EXPECT_EQ(Row(21),
+              "   Enter the number of the article you wish to read/search. Q=Quit to Main");
     EXPECT_EQ(Fg(21, 14), 13);  // number
     EXPECT_EQ(Row(23), std::string(19, ' ') + "Enter D to DOWNLOAD a selected article!");
     EXPECT_EQ(Fg(23, 26), 12);  // D
@@ -82,17 +83,17 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, ArticleMenuAnswerTest,
     ::testing::Values(
         Answer{"1", "Y", Screen::ReadArticle},
-        Answer{"2", "Y", Screen::ReadArticle},  // listed as its number alone, still opens
+        Answer{"2", "Y", Screen::ReadArticle},        // listed as its number alone, still opens
         Answer{"3", "Y", Screen::ArticleMenuPrompt},  // file name EMPTY
-        Answer{"4", "Y", Screen::AnsiArticle},  // type "a"
+        Answer{"4", "Y", Screen::AnsiArticle},        // type "a"
         Answer{"5", "Y", Screen::ReadArticle}, Answer{"6", "Y", Screen::ReadArticle},
         Answer{"7", "Y", Screen::ArticleMenuPrompt},  // a free slot
         Answer{"16", "Y", Screen::ArticleMenuPrompt}, Answer{"-5", "Y", Screen::ArticleMenuPrompt},
         Answer{"1X", "Y", Screen::ArticleMenuPrompt}, Answer{"01", "Y", Screen::ArticleMenuPrompt},
-        Answer{".3", "Y", Screen::ArticleMenuPrompt},
-        Answer{"q", "Y", Screen::MainMenu}, Answer{"d", "Y", Screen::Download},
-        Answer{"D", "N", Screen::ArticleMenuFooter}, Answer{"", "Y", Screen::ArticleMenuFooter},
-        Answer{"0", "Y", Screen::ArticleMenuFooter}, Answer{"X", "Y", Screen::ArticleMenuFooter}));
+        Answer{".3", "Y", Screen::ArticleMenuPrompt}, Answer{"q", "Y", Screen::MainMenu},
+        Answer{"d", "Y", Screen::Download}, Answer{"D", "N", Screen::ArticleMenuFooter},
+        Answer{"", "Y", Screen::ArticleMenuFooter}, Answer{"0", "Y", Screen::ArticleMenuFooter},
+        Answer{"X", "Y", Screen::ArticleMenuFooter}));
 
 TEST_F(ArticleMenuTest, ChosenArticleBecomesCurrent) {
     ArticleMenu(library);

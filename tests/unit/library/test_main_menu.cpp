@@ -33,7 +33,9 @@ TEST_F(MainMenuTest, ListsTitlesWithDigitsEndingInColumn11AndFreeMenusAsLabels) 
 struct Answer {
     std::string typed;
     Screen next;
-    friend void PrintTo(const Answer& answer, std::ostream* out) { *out << '"' << answer.typed << '"'; }
+    friend void PrintTo(const Answer& answer, std::ostream* out) {
+        *out << '"' << answer.typed << '"';
+    }
 };
 
 class MainMenuAnswerTest : public LibraryTest, public ::testing::WithParamInterface<Answer> {};

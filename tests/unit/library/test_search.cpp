@@ -1,0 +1,136 @@
+#include "library/screens.h"
+#include "library_fixture.h"
+
+namespace {
+
+class SearchTest : public LibraryTest {
+  protected:
+    // The article in its reader, then "S" and the keyword typed.
+    Screen Search(const std::vector<std::string>& lines, const std::string& typed) {
+        ChooseMenuWithLines(lines, static_cast<int>(lines.size()));
+        RunTo(Screen::ReadArticle, {Screen::ReaderKeyWait});
+        Feed("S" + typed + "\r");
+        return RunTo(Screen::ReaderKeyWait, {Screen::SearchChoice, Screen::ArticleMenu});
+    }
+
+    Screen Choose(const std::string& key) {
+        Feed(key);
+        return RunTo(Screen::SearchChoice,
+                     {Screen::SearchChoice, Screen::ArticleMenu, Screen::ReaderKeyWait});
+    }
+
+    // Lines "Line 1".."Line n" with some lines replaced.
+    static std::vector<std::string> LinesWith(
+        int count, std::initializer_list<std::pair<int, std::string>> at) {
+        std::vector<std::string> lines = NumberedLines(count);
+        for (const auto& [number, text] : at) lines[number - 1] = text;
+        return lines;
+    }
+};
+
+TEST_F(SearchTest, FindsTheKeywordWithoutRegardToCaseInsideLongerWords) {
+    ASSERT_EQ(Search(LinesWith(30, {{4, "The art of QuillING, said Ann"}}), "quill"),
+              Screen::SearchChoice);
+    EXPECT_EQ(Row(1), "THE ART OF QUILLING, SAID ANN");  // shown as it was compared
+    EXPECT_EQ(Fg(1, 1), 11);
+    EXPECT_EQ(Row(2), "Line 5");  // the lines after it keep their case
+    EXPECT_EQ(Row(20), "Line 23");
+    EXPECT_EQ(library.search.keyword, "QUILL");
+    EXPECT_EQ(Choose("X"), Screen::SearchChoice);  // any other key: the choice again
+    EXPECT_EQ(Fg(22, 1), Bg(22, 1));               // the key was echoed blue on blue
+    EXPECT_EQ(Row(22).substr(1),
+              "         C=Continue Search From Here   R=Read From Here   M=Sub Menu");
+    EXPECT_EQ(Row(23), "          (using same KEYWORD)");
+}
+
+TEST_F(SearchTest, FindOnTheLastLineEndsAtOnceAndTakesOnlyM) {
+    ASSERT_EQ(Search(LinesWith(25, {{25, "the needle"}}), "NEEDLE"), Screen::SearchChoice);
+    EXPECT_EQ(Row(1), "THE NEEDLE");
+    EXPECT_EQ(Row(2), "");
+    EXPECT_EQ(library.reader.atEnd, "Y");
+    EXPECT_EQ(fake.screen.RowText(23).substr(76, 3), "EOF");
+    EXPECT_EQ(Choose("C"), Screen::SearchChoice);
+    EXPECT_EQ(Choose("R"), Screen::SearchChoice);
+    EXPECT_EQ(Choose("m"), Screen::ArticleMenu);
+}
+
+TEST_F(SearchTest, ContinueSkipsFurtherMatchesOnTheShownPage) {
+    ASSERT_EQ(Search(LinesWith(50, {{3, "needle one"}, {10, "needle two"}, {30, "needle three"}}),
+                     "needle"),
+              Screen::SearchChoice);
+    EXPECT_EQ(Row(1), "NEEDLE ONE");
+    EXPECT_EQ(Row(8), "needle two");
+    EXPECT_EQ(Choose("c"), Screen::SearchChoice);
+    EXPECT_EQ(Row(1), "NEEDLE THREE");
+}
+
+TEST_F(SearchTest, NoFurtherMatchShowsTheEndAndReturnsToTheArticleMenu) {
+    ASSERT_EQ(Search(LinesWith(30, {{2, "needle"}}), "needle"), Screen::SearchChoice);
+    fake.clock.waitedSeconds = 0;
+    EXPECT_EQ(Choose("C"), Screen::ArticleMenu);
+    EXPECT_EQ(library.reader.atEnd, "Y");
+    EXPECT_EQ(fake.screen.RowText(23).substr(76, 3), "EOF");
+    EXPECT_EQ(fake.clock.waitedSeconds, 3);
+    EXPECT_FALSE(library.reader.file.IsOpen());
+}
+
+TEST_F(SearchTest, NoMatchAtAll) {
+    EXPECT_EQ(Search(NumberedLines(30), "needle"), Screen::ArticleMenu);
+}
+
+TEST_F(SearchTest, KeywordKeepsItsBlanks) {
+    ASSERT_EQ(Search(LinesWith(30, {{1, "ax"}, {2, "b  x"}}), "  x"), Screen::SearchChoice);
+    EXPECT_EQ(Row(1), "B  X");
+}
+
+TEST_F(SearchTest, EmptyOrSingleBlankKeywordIsAskedAgain) {
+    ChooseMenuWithLines(LinesWith(30, {{2, "two"}}), 30);
+    RunTo(Screen::ReadArticle, {Screen::ReaderKeyWait});
+    Feed("S\r \rtwo\r");
+    EXPECT_EQ(RunTo(Screen::ReaderKeyWait, {Screen::SearchChoice, Screen::ArticleMenu}),
+              Screen::SearchChoice);
+    EXPECT_EQ(library.search.keyword, "TWO");
+    EXPECT_EQ(Row(1), "TWO");
+    int asked = 0;
+    for (size_t at = 0; (at = fake.line.sent.find("to search for: ", at)) != std::string::npos;
+         ++at)
+        ++asked;
+    EXPECT_EQ(asked, 3);
+}
+
+TEST_F(SearchTest, SearchStartsAtTheFirstLineWhereverTheReaderWas) {
+    ChooseMenuWithLines(LinesWith(45, {{2, "needle"}}), 45);
+    RunTo(Screen::ReadArticle, {Screen::ReaderKeyWait});
+    Feed("N");
+    RunTo(Screen::ReaderKeyWait, {Screen::ReaderKeyWait});
+    Feed("Sneedle\r");
+    EXPECT_EQ(RunTo(Screen::ReaderKeyWait, {Screen::SearchChoice}), Screen::SearchChoice);
+    EXPECT_EQ(Row(1), "NEEDLE");
+}
+
+TEST_F(SearchTest, ReadFromHereGoesOnAfterTheShownPage) {
+    ASSERT_EQ(Search(LinesWith(60, {{3, "needle"}}), "needle"), Screen::SearchChoice);
+    ASSERT_EQ(Choose("R"), Screen::ReaderKeyWait);
+    EXPECT_EQ(Row(22), "        N=Next Page   M=Sub Menu   S=Search for Text   P=Previous Page");
+    Feed("N");
+    RunTo(Screen::ReaderKeyWait, {Screen::ReaderKeyWait});
+    EXPECT_EQ(Row(1), "Line 23");
+    EXPECT_EQ(Row(20), "Line 42");
+    Feed("P");  // 40 lines back from line 42: the page the search showed
+    RunTo(Screen::ReaderKeyWait, {Screen::ReaderKeyWait});
+    EXPECT_EQ(Row(1), "needle");
+    EXPECT_EQ(Row(20), "Line 22");
+}
+
+TEST_F(SearchTest, KeywordTimeOutIsSearchedForAsText) {
+    fake.state().inactivitySeconds = 3000;
+    ChooseMenuWithLines(LinesWith(30, {{25, "minus -1 here"}}), 30);
+    RunTo(Screen::ReadArticle, {Screen::ReaderKeyWait});
+    Feed("S");
+    EXPECT_EQ(RunTo(Screen::ReaderKeyWait, {Screen::SearchChoice, Screen::ArticleMenu}),
+              Screen::SearchChoice);
+    EXPECT_EQ(library.search.keyword, "-1");
+    EXPECT_EQ(Row(1), "MINUS -1 HERE");
+}
+
+}  // namespace
