@@ -1,0 +1,252 @@
+#include <new>
+
+#include "dropfiles/door_sys.h"
+#include "frame/caller_line.h"
+#include "frame/door_run.h"
+#include "frame/exit.h"
+#include "frame_test.h"
+
+namespace {
+
+class ExitTest : public FrameTest {
+  protected:
+    Ending Exit(const std::string& code) {
+        return EndingOf([&] { ExitDoor(door(), code); });
+    }
+    int Run(const std::function<void()>& body) { return RunDoorGuarded(door(), body); }
+    // A DOOR.SYS caller whose drop file lies in the scratch directory.
+    void DoorSysCaller() {
+        state().dropKind = DoorSys;
+        state().dropFilePath = Path("DOOR.SYS");
+    }
+};
+
+struct ExitCodeCase {
+    const char* code;
+    int16_t dropKind;
+    int exitCode;
+    bool farewell;
+    bool logOffLines;
+};
+
+class ExitCodeTest : public ExitTest, public ::testing::WithParamInterface<ExitCodeCase> {};
+
+TEST_P(ExitCodeTest, EndsWithTheCodeTheBbsExpects) {
+    const ExitCodeCase& c = GetParam();
+    state().dropKind = c.dropKind;
+    state().dropFilePath = Path(c.dropKind == UserinfoDat ? "USERINFO.DAT" : "DROP.FILE");
+
+    const Ending ending = Exit(c.code);
+
+    EXPECT_EQ(ending.kind, Ending::Exited);
+    EXPECT_EQ(ending.code, c.exitCode);
+    EXPECT_EQ(door().work.exitCode, c.exitCode);
+    EXPECT_EQ(Sent().find("Thank you for using") != std::string::npos, c.farewell);
+    EXPECT_EQ(Sent().find("Thanks for calling, John!") != std::string::npos, c.logOffLines);
+    EXPECT_EQ(state().loggingOff, c.logOffLines ? 1 : 0);
+    const std::vector<bool> dtrDroppedAndRaised{false, true};
+    EXPECT_EQ(fake.line.dtrChanges, c.logOffLines ? dtrDroppedAndRaised : std::vector<bool>());
+    EXPECT_EQ(Sent().find("ATH1\r\n") != std::string::npos, c.logOffLines);
+    EXPECT_FALSE(fake.line.open);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ExitCodeTest,
+                         ::testing::Values(ExitCodeCase{"Y", ChainTxt, 0, true, false},
+                                           ExitCodeCase{"y", ChainTxt, 0, true, false},
+                                           ExitCodeCase{"N", ChainTxt, 0, false, false},
+                                           ExitCodeCase{"G", DoorSys, 62, false, true},
+                                           ExitCodeCase{"G", GtuserBbs, 62, false, true},
+                                           ExitCodeCase{"G", CallinfoBbs, 1, false, true},
+                                           ExitCodeCase{"g", UserinfoDat, 1, false, true}));
+
+TEST_F(ExitTest, LogOffShowsMinutesUsedAndHangsUpTheModemLast) {
+    fake.clock.Advance(12 * 60);
+    UpdateTimeLeft(door());
+
+    Exit("G");
+
+    const std::string sent = Sent();
+    const size_t used = sent.find("Minutes Used: 12");
+    const size_t thanks = sent.find("Thanks for calling, John!");
+    const size_t hangUp = sent.find("ATH1\r\n");
+    ASSERT_NE(used, std::string::npos) << sent;
+    EXPECT_LT(used, thanks);
+    EXPECT_LT(thanks, hangUp);
+    EXPECT_EQ(hangUp + 6, sent.size());
+    EXPECT_EQ(fake.clock.waitedSeconds, 8);
+}
+
+TEST_F(ExitTest, LogOffOfALocalCallerSendsNothingToTheModem) {
+    state().localMode = 1;
+    state().connectSpeed = "LOCAL";
+    state().cursorRow = 5;
+
+    const Ending ending = Exit("G");
+
+    EXPECT_EQ(ending.code, 62);
+    EXPECT_EQ(Sent(), "");
+    EXPECT_TRUE(fake.line.dtrChanges.empty());
+    EXPECT_EQ(Row(6), "Minutes Used: 0");
+    EXPECT_EQ(Row(8), "Thanks for calling, John!");
+}
+
+TEST_F(ExitTest, StartedLocalReturnsToDosAndWritesNoDropFile) {
+    DoorSysCaller();
+    door().work.startedLocal = true;
+    state().localMode = 1;
+    state().cursorRow = 4;
+    fake.screen.MoveCursor(4, 1);
+
+    const Ending ending = Exit("G");
+
+    EXPECT_EQ(ending.code, 0);
+    EXPECT_EQ(Row(5), "Returning you to DOS");
+    EXPECT_FALSE(Exists("DOOR.SYS"));
+    EXPECT_EQ(Sent(), "");
+}
+
+TEST_F(ExitTest, DoorMadeLocalByItsDropFileStillWritesItBack) {
+    DoorSysCaller();
+    state().localMode = 1;
+    state().connectSpeed = "LOCAL";
+
+    Exit("Y");
+
+    EXPECT_EQ(Get("DOOR.SYS").substr(0, 2), "\r\n");  // 52 lines as the state holds them
+    EXPECT_EQ(Occurrences(Get("DOOR.SYS"), "\r\n"), kDoorSysLines);
+}
+
+TEST_F(ExitTest, FarewellWithoutAnsiIsCentredByBlanks) {
+    struct Case {
+        const char* doorName;
+        const char* bbsName;
+        std::string thanks, wait;
+    };
+    // "Thank YOU FOR USING Quillo!" is 27 characters: (80 - 27) / 2 = 26.5 -> 26.
+    for (const Case& c :
+         {Case{"Quillo!", "  Night Owl  ", std::string(26, ' ') + "Thank you for using Quillo!\r\n",
+               std::string(22, ' ') + "Please wait while Night Owl reloads. \r\n"},
+          Case{"Quill", "Owl", std::string(28, ' ') + "Thank you for using Quill\r\n",
+               std::string(25, ' ') + "Please wait while Owl reloads. \r\n"}}) {
+        FakeDoor plain;
+        plain.state().ansiMode = 0;
+        plain.state().dropKind = ChainTxt;
+        plain.state().doorName = c.doorName;
+        plain.state().bbsName = c.bbsName;
+
+        EndingOf([&] { ExitDoor(plain.door, "Y"); });
+
+        EXPECT_NE(plain.line.sent.find(c.thanks), std::string::npos) << plain.line.sent;
+        EXPECT_NE(plain.line.sent.find(c.wait), std::string::npos) << plain.line.sent;
+    }
+}
+
+TEST_F(ExitTest, UnknownDropKindIsReportedAndTheExitGoesOn) {
+    state().dropKind = 0;
+
+    const Ending ending = Exit("Y");
+
+    EXPECT_EQ(ending.kind, Ending::Exited);
+    EXPECT_GE(fake.mirror.bells, 1);
+    EXPECT_EQ(fake.clock.waitedSeconds, 4);
+    bool shown = false;
+    for (int row = 1; row <= 23; ++row) shown |= Row(row) == "Error writing System File!!";
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(ExitTest, ErrorTrapShowsTheErrorAndAppendsOneLinePerFailure) {
+    fake.clock.Set(10, 15, 0);
+    fake.screen.MoveCursor(3, 1);
+    const Ending first = EndingOf([&] { DoorErrorHandler(door(), 53, 0); });
+    fake.clock.Set(23, 59, 59);
+    fake.clock.date = {2001, 2, 3};
+    EndingOf([&] { DoorErrorHandler(door(), 8, 120); });
+
+    EXPECT_EQ(first.kind, Ending::Exited);
+    EXPECT_EQ(Get("PORTIC.ERR"),
+              "Portico: ERROR #  53  in Line 0  ON 12-21-1992 AT 10:15:00\r\n"
+              "Portico: ERROR #  8  in Line 120  ON 02-03-2001 AT 23:59:59\r\n");
+    EXPECT_EQ(Row(4), "File not found  Aborting.......");
+    EXPECT_EQ(Row(6), "Undefined error  Aborting.......");
+    EXPECT_EQ(fake.screen.AttributeAt(4, 1), 0x8C);  // blinking light red
+    EXPECT_EQ(fake.screen.AttributeAt(4, 17), 0x0F);
+    EXPECT_EQ(Sent(), "");  // the caller gets no message
+}
+
+TEST_F(ExitTest, ErrorTextsForKnownAndUnknownNumbers) {
+    struct Case {
+        int number;
+        const char* text;
+    };
+    for (const Case c :
+         {Case{53, "File not found"}, Case{62, "Input Past End"}, Case{7, "Out of Memory"},
+          Case{68, "Device unavailable"}, Case{75, "Path/File access error"},
+          Case{8, "Undefined error"}, Case{0, "Undefined error"}, Case{77, "Undefined error"}})
+        EXPECT_STREQ(ErrorText(c.number), c.text) << c.number;
+}
+
+TEST_F(ExitTest, RunnerTurnsEveryFailureIntoTheErrorTrap) {
+    struct Case {
+        std::function<void()> body;
+        const char* errorLine;
+    };
+    const std::vector<Case> cases = {
+        {[] {
+             throw DoorFault{62, 0};
+         },
+         "Portico: ERROR #  62  in Line 0 "},
+        {[] { throw FileError(53, "DOOR.SYS", "missing"); }, "Portico: ERROR #  53  in Line 0 "},
+        {[] { throw std::bad_alloc(); }, "Portico: ERROR #  7  in Line 0 "},
+        {[] { (void)std::string("ab").substr(5); }, "Portico: ERROR #  5  in Line 0 "},
+    };
+    for (const Case& c : cases) {
+        RemoveFile("PORTIC.ERR");
+        door().work.exiting = false;
+
+        const int code = Run(c.body);
+
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(Get("PORTIC.ERR").rfind(c.errorLine, 0), 0u) << Get("PORTIC.ERR");
+    }
+}
+
+TEST_F(ExitTest, RunnerReturnsTheExitCode) {
+    DoorSysCaller();
+    EXPECT_EQ(Run([&] { ExitDoor(door(), "G"); }), 62);
+    EXPECT_FALSE(Exists("PORTIC.ERR"));
+}
+
+TEST_F(ExitTest, FailedWriteBackEndsInTheErrorTrapOnce) {
+    state().dropKind = DoorSys;
+    state().dropFilePath = Path("NO-SUCH-DIR/DOOR.SYS");
+
+    const int code = Run([&] { ExitDoor(door(), "Y"); });
+
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Occurrences(Get("PORTIC.ERR"), "Portico: ERROR #"), 1);
+    EXPECT_FALSE(fake.line.open);
+}
+
+TEST_F(ExitTest, HangUpDuringTheFarewellStillWritesTheDropFileBack) {
+    DoorSysCaller();
+    fake.line.HangUp();
+
+    const int code = Run([&] { ExitDoor(door(), "Y"); });
+
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Occurrences(Get("DOOR.SYS"), "\r\n"), kDoorSysLines);
+    EXPECT_FALSE(Exists("PORTIC.ERR"));
+}
+
+TEST_F(ExitTest, HangUpMetBySendingTakesTheCarrierLostExit) {
+    DoorSysCaller();
+    fake.line.HangUp();
+
+    const int code = Run([&] { SendToCaller(door(), "hello"); });
+
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Row(10).find("Carrier lost ..."), 19u);
+    EXPECT_EQ(Occurrences(Get("DOOR.SYS"), "\r\n"), kDoorSysLines);
+}
+
+}  // namespace
