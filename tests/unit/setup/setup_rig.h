@@ -89,6 +89,10 @@ struct SetupRig {
         std::string text = screen.RowText(row);
         return text.substr(0, text.find_last_not_of(' ') + 1);
     }
+    // The first characters of a row, trailing blanks kept (a prompt's own).
+    std::string RowStart(int row, size_t length) const {
+        return screen.RowText(row).substr(0, length);
+    }
     // Row (1-based) holding text exactly, or 0.
     int RowHolding(const std::string& text) const {
         for (int row = 1; row <= VirtualScreen::kRows; ++row)

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/text.h"
+#include "setup/log_counter.h"
+#include "setup/setup.h"
+#include "setup/setup_items.h"
+#include "unit/setup/setup_rig.h"
+
+namespace {
+
+const std::string kLog = CrLfLines(
+    {std::string(65, '='), "DOOR OPENED by JOHN SMITH on 12-20-1992 at 20:01:02",
+     "ARTICLE READ: MODEM.TXT", "FILE DOWNLOADED", "DOOR CLOSED at 20:10:00", std::string(65, '='),
+     "DOOR OPENED by ANN LEE on 12-21-1992 at 08:00:00", "ARTICLE READ: modem.txt",
+     std::string(65, '='), "DOOR OPENED by BOB on 12-21-1992 at 09:00:00"});
+
+std::string MenuFileWith(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text + Repeated(kFreeArticleLine, 15 - static_cast<int>(lines.size()));
+}
+
+// Menu files 1..15; those not given are fresh.
+void PutMenuFiles(const std::vector<std::pair<int, std::string>>& given) {
+    for (int menu = 1; menu <= 15; ++menu)
+        PutFile("menu" + std::to_string(menu) + ".cfg", MenuFileWith({}));
+    for (const auto& [menu, bytes] : given) PutFile("menu" + std::to_string(menu) + ".cfg", bytes);
+}
+
+TEST(Statistics, CountsOpeningsAndReadsIntoTheFileAndOnTheScreen) {
+    SetupRig rig;
+    PutFile("quillo.log", kLog);
+    PutMenuFiles({{1, MenuFileWith({"\"Modems\",\"MODEM.TXT\",40,\"T\",2"})}});
+    SetupSession session{rig.platform, ""};
+    rig.keyboard.Type({"n"});
+    MakeStatistics(session);
+    EXPECT_EQ(FileBytes("STATS.TXT"),
+              CrLfLines({"Statistics created on 12-21-1992 at 10:00:00.", "", "",
+                         "       Quillo! was opened  3  time(s).", "",
+                         "       MODEM.TXT was read/viewed  2  time(s)."}));
+    const char* rows[] = {"Creating stats.....",
+                          "",
+                          "Quillo! was opened 3 time(s).",
+                          "     MODEM.TXT was read/viewed 2 time(s).",
+                          "Statistics created as STATS.TXT --",
+                          "Delete the QUILLO.LOG file (Y/N) --> n",
+                          ""};
+    for (int row = 1; row <= 7; ++row) EXPECT_EQ(rig.Row(row), rows[row - 1]);
+    EXPECT_EQ(FileBytes("quillo.log"), kLog);
+}
+
+TEST(Statistics, EveryListedSlotIsReportedInMenuOrder) {
+    SetupRig rig;
+    PutFile("quillo.log", kLog);
+    PutMenuFiles(
+        {{2, MenuFileWith({"\"EMPTY\",\"BOB\",0,\"T\",7", "\"Art\",\"NEVER.ANS\",0,\"A\",0",
+                           kFreeArticleLine, "\"Again\",\"modem.txt\",0,\"T\",7"})},
+         {9, MenuFileWith({"\"x\",\"MODEM.TXT\",0,\"T\",7"})}});
+    SetupSession session{rig.platform, ""};
+    rig.keyboard.Type({"N"});
+    MakeStatistics(session);
+    std::vector<std::string> lines = SplitTextLines(FileBytes("STATS.TXT"));
+    std::vector<std::string> articles(lines.begin() + 5, lines.end());
+    EXPECT_EQ(articles, (std::vector<std::string>{
+                            "       BOB was read/viewed  1  time(s).",  // a caller's name counts
+                            "       NEVER.ANS was read/viewed  0  time(s).",
+                            "       modem.txt was read/viewed  2  time(s).",
+                            "       MODEM.TXT was read/viewed  2  time(s)."}));
+}
+
+TEST(Statistics, MatchingIsBySubstringIgnoringCaseOncePerLine) {
+    const std::string log =
+        "ARTICLE READ: DATA.TXT\r\nARTICLE READ: a.txt\r\n\r\nA.TXT A.TXT\rtxt\n";
+    const std::vector<std::string> texts{"A.TXT", "data.txt", "TXT",  "A.TXT",
+                                         "",      "EAD: D",   "X.TXT"};
+    EXPECT_EQ(CountLinesContaining(log, texts), (std::vector<int64_t>{3, 1, 4, 3, 4, 1, 0}));
+}
+
+// The automaton must agree with the plain reading: each text looked for in
+// each line, both in capitals.
+TEST(Statistics, OnePassAgreesWithALineByLineSearch) {
+    std::mt19937 random(7);
+    const std::vector<std::string> names{"A.TXT", "DATA.TXT", "ATA",   "MODEM.TXT", "M", "EM.T",
+                                         "aaa",   "AA",       "B.ANS", "OPENED",    "X"};
+    std::string log;
+    for (int i = 0; i < 2000; ++i) {
+        std::string line;
+        int pieces = static_cast<int>(random() % 4);
+        for (int p = 0; p < pieces; ++p) {
+            const std::string& name = names[random() % names.size()];
+            line += (random() % 2 ? ToUpper(name) : ToLower(name)) + std::string(random() % 3, 'a');
+        }
+        log += line + (random() % 5 == 0 ? "\n" : "\r\n");
+    }
+    std::vector<int64_t> expected;
+    for (const std::string& name : names) {
+        int64_t count = 0;
+        for (const std::string& line : SplitTextLines(log))
+            if (ToUpper(line).find(ToUpper(name)) != std::string::npos) ++count;
+        expected.push_back(count);
+    }
+    EXPECT_EQ(CountLinesContaining(log, names), expected);
+}
+
+TEST(Statistics, AMissingMenuFileEndsTheRunAfterTheMenusBeforeIt) {
+    SetupRig rig;
+    PutFile("quillo.log", kLog);
+    PutMenuFiles({{1, MenuFileWith({"\"Modems\",\"MODEM.TXT\",40,\"T\",2"})}});
+    RemoveFile("menu2.cfg");
+    rig.keyboard.Type({"4"});
+    EXPECT_NE(SetupMain(rig.platform), 0);
+    EXPECT_EQ(FileBytes("STATS.TXT"),
+              CrLfLines({"Statistics created on 12-21-1992 at 10:00:00.", "", "",
+                         "       Quillo! was opened  3  time(s).", "",
+                         "       MODEM.TXT was read/viewed  2  time(s)."}));
+    EXPECT_EQ(rig.Row(3), "Quillo! was opened 3 time(s).");
+    EXPECT_EQ(rig.Row(4), "     MODEM.TXT was read/viewed 2 time(s).");
+    EXPECT_EQ(rig.Row(6), "File not found (menu2.cfg)");
+}
+
+TEST(Statistics, DeletingTheLogMakesTheNextRunFail) {
+    SetupRig rig;
+    PutFile("QUILLO.LOG", kLog);
+    PutMenuFiles({});
+    rig.keyboard.Type({"4", "y", "4"});
+    EXPECT_NE(SetupMain(rig.platform), 0);
+    EXPECT_EQ(FileBytes("QUILLO.LOG"), "<missing>");
+    EXPECT_NE(rig.RowHolding("File not found (quillo.log)"), 0);
+    // The second report got as far as its first line.
+    EXPECT_EQ(FileBytes("STATS.TXT"),
+              CrLfLines({"Statistics created on 12-21-1992 at 10:00:00.", "", ""}));
+}
+
+}  // namespace

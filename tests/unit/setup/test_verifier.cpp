@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "setup/line_count.h"
+#include "setup/setup.h"
+#include "setup/setup_items.h"
+#include "unit/setup/setup_rig.h"
+
+namespace {
+
+void PutFreshMenus() {
+    for (int menu = 1; menu <= 15; ++menu)
+        PutFile("menu" + std::to_string(menu) + ".cfg", Repeated(kFreeArticleLine, 15));
+}
+
+std::string MenuFileWith(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text + Repeated(kFreeArticleLine, 15 - static_cast<int>(lines.size()));
+}
+
+TEST(Reset, RemovesEveryMenuFileAndWritesFreshOnes) {
+    SetupRig rig;
+    for (const char* name : {"menu.cfg", "MENU3.CFG", "menus.txt", "Menu", "menu99.bak"})
+        PutFile(name, "old");
+    for (const char* name : {"sysop.cfg", "quillo!.cfg", "quillo.log", "mymenu.txt", "ART.TXT"})
+        PutFile(name, "keep");
+    std::filesystem::create_directory("menudir");
+    rig.keyboard.Type({"2", "6"});
+    EXPECT_EQ(SetupMain(rig.platform), 0);
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected{"ART.TXT",     "menu.cfg",   "menudir",  "mymenu.txt",
+                                      "quillo!.cfg", "quillo.log", "sysop.cfg"};
+    for (int menu = 1; menu <= 15; ++menu)
+        expected.push_back("menu" + std::to_string(menu) + ".cfg");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(FileBytes("menu.cfg"), Repeated("\"EMPTY\"", 15));
+    EXPECT_EQ(FileBytes("menu7.cfg"), Repeated(kFreeArticleLine, 15));
+    EXPECT_EQ(FileBytes("sysop.cfg"), "keep");
+}
+
+TEST(Verifier, LineCountsFollowTheReadersLines) {
+    const std::pair<std::string, int64_t> cases[] = {
+        {"", 0},
+        {"one", 1},
+        {"one\r\ntwo", 2},
+        {"one\r\ntwo\r\n", 2},
+        {"a\nb\rc\r\n\r\nd", 5},
+        {"\r\n\r\n", 2},
+        {"\r", 1},
+    };
+    for (const auto& [bytes, lines] : cases) {
+        // Whole, and split at every point, as blocks arrive.
+        for (size_t split = 0; split <= bytes.size(); ++split) {
+            LineCounter counter;
+            CountLinesIn(counter, std::string_view(bytes).substr(0, split));
+            CountLinesIn(counter, std::string_view(bytes).substr(split));
+            EXPECT_EQ(FinishLineCount(counter), lines) << "split at " << split;
+        }
+    }
+}
+
+TEST(Verifier, StoresTheCountsOfListedArticles) {
+    SetupRig rig;
+    PutFreshMenus();
+    PutFile("LONG.TXT", Repeated("some text", 120));
+    PutFile("empty.txt", "");
+    PutFile("open.txt", "one\r\ntwo\r\nthree");
+    PutFile("menu3.cfg",
+            MenuFileWith(
+                {"\"Long one\",\"long.txt\",0,\"T\",7", "\"Nothing\",\"EMPTY.TXT\",99,\"T\",2.5",
+                 "\"EMPTY\",\"missing.txt\",17,\"T\",7", "\"Open end\",\"open.txt\",0,\"a\",22"}));
+    SetupSession session{rig.platform, ""};
+    VerifyFiles(session);
+    EXPECT_EQ(FileBytes("menu3.cfg"), MenuFileWith({"\"Long one\",\"long.txt\",120,\"T\",7",
+                                                    "\"Nothing\",\"EMPTY.TXT\",0,\"T\",2.5",
+                                                    "\"EMPTY\",\"missing.txt\",17,\"T\",7",
+                                                    "\"Open end\",\"open.txt\",3,\"a\",22"}));
+    EXPECT_EQ(FileBytes("menu7.cfg"), Repeated(kFreeArticleLine, 15));
+    EXPECT_EQ(rig.Row(1), "Verifying your files:");
+    // The last progress line written: one less than the count.
+    EXPECT_EQ(rig.Row(15), "Processing open.txt line  2");
+    EXPECT_EQ(rig.screen.CursorRow(), 16);
+}
+
+TEST(Verifier, ProgressLineOfALongArticle) {
+    SetupRig rig;
+    PutFreshMenus();
+    // Longer than one block of the counter, with a name that runs past the
+    // 59 blanks the progress line clears.
+    std::string name = "articles-with-a-rather-long-name-for-the-progress-line.txt";
+    PutFile(name, Repeated(std::string(70, 'x'), 30000));
+    PutFile("menu15.cfg", MenuFileWith({"\"Big\",\"" + name + "\",0,\"T\",7"}));
+    SetupSession session{rig.platform, ""};
+    VerifyFiles(session);
+    EXPECT_EQ(rig.Row(15), "Processing " + name + " line  2999");
+    EXPECT_EQ(rig.Row(16), "9");
+    EXPECT_EQ(FileBytes("menu15.cfg"), MenuFileWith({"\"Big\",\"" + name + "\",30000,\"T\",7"}));
+}
+
+TEST(Verifier, AMissingArticleEndsTheRunKeepingEarlierMenus) {
+    SetupRig rig;
+    PutFreshMenus();
+    PutFile("a.txt", "1\r\n2\r\n");
+    PutFile("menu2.cfg", MenuFileWith({"\"A\",\"a.txt\",0,\"T\",7"}));
+    const std::string broken =
+        MenuFileWith({"\"A\",\"a.txt\",0,\"T\",7", "\"Set\",\"EMPTY\",0,\"T\",7"});
+    PutFile("menu5.cfg", broken);
+    rig.keyboard.Type({"3"});
+    EXPECT_NE(SetupMain(rig.platform), 0);
+    EXPECT_EQ(FileBytes("menu2.cfg"), MenuFileWith({"\"A\",\"a.txt\",2,\"T\",7"}));
+    EXPECT_EQ(FileBytes("menu5.cfg"), broken);
+    EXPECT_NE(rig.RowHolding("File not found (EMPTY)"), 0);
+}
+
+TEST(Verifier, ShortOrMissingMenuFiles) {
+    const std::pair<const char*, const char*> cases[] = {
+        {nullptr, "File not found (MENU4.CFG)"},
+        {"\"EMPTY\",\"EMPTY\",0,\"E\",0\r\n", "Input past end of file (MENU4.CFG)"},
+    };
+    for (auto [menu4, report] : cases) {
+        SetupRig rig;
+        PutFreshMenus();
+        RemoveFile("menu4.cfg");
+        if (menu4) PutFile("menu4.cfg", menu4);
+        EXPECT_NE(VerifyCommand(rig.platform), 0);
+        EXPECT_NE(rig.RowHolding(report), 0) << report;
+    }
+}
+
+TEST(Verifier, VerifyCommandShowsItsTitleInWhite) {
+    SetupRig rig;
+    PutFreshMenus();
+    EXPECT_EQ(VerifyCommand(rig.platform), 0);
+    EXPECT_EQ(rig.Row(1), "Quillo Verifier v1.20     08-15-1992");
+    EXPECT_EQ(rig.Row(2), "");
+    EXPECT_EQ(rig.Row(3), "Verifying your files:");
+    EXPECT_EQ(rig.ForegroundAt(1, 1), 15);
+    EXPECT_EQ(rig.ForegroundAt(3, 1), 15);
+    EXPECT_EQ(FileBytes("menu1.cfg"), Repeated(kFreeArticleLine, 15));
+}
+
+}  // namespace
