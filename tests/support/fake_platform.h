@@ -20,7 +20,7 @@ public:
     bool Send(std::string_view bytes) override;
     bool Carrier() override { return carrier; }
     void SetDtr(bool on) override { dtrChanges.push_back(on); }
-    int Fd() const override { return -1; }
+    int Fd() const override { return fd; }
 
     void Feed(std::string_view bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
     void HangUp() { carrier = false; }
@@ -33,6 +33,7 @@ public:
     int opens = 0;
     int16_t lastComPort = 0, lastIrq = 0;
     std::vector<bool> dtrChanges;
+    int fd = -1;  // handed to a child program as the caller's line
 };
 
 class FakeKeyboard : public Keyboard {
