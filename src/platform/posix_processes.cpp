@@ -160,6 +160,8 @@ int PosixProcesses::RunCommand(const std::string& commandLine, int callerFd) {
         const int sysop = console.fd >= 0 ? console.fd : null.fd();
         if (callerFd < 0) streams.in = streams.out = sysop;
         streams.err = sysop;
+    } else if (console.fd >= 0) {
+        streams.err = console.fd;
     }
     const char* inheritedPath = std::getenv("PATH");
     ChildProgram program{{"/bin/sh", "-c", commandLine},
@@ -175,10 +177,11 @@ int PosixProcesses::RunCommand(const std::string& commandLine, int callerFd) {
 int PosixProcesses::RunShell() {
     const SysopConsole console = Console();
     ChildStreams streams;
-    if (console.streamsAreCallers) {
-        if (console.fd < 0) return -1;  // the only terminal is the caller's
+    if (console.fd >= 0) {
         streams.in = streams.out = streams.err = console.fd;
         streams.ownSession = true;
+    } else if (console.streamsAreCallers) {
+        return -1;  // the only terminal is the caller's
     }
     const char* shell = std::getenv("SHELL");
     ChildProgram program{{shell != nullptr && *shell != '\0' ? shell : "/bin/sh"}, ""};

@@ -3,11 +3,12 @@
 // PATH. The parent ignores SIGINT and SIGQUIT while it waits, as system() does,
 // so a Ctrl-C meant for the child does not end the door.
 //
-// When the door's standard streams are the caller's line, nothing the sysop
-// should see reaches them: a child's stderr (and its stdin and stdout, unless
-// it is handed the line) go to the sysop's console, or /dev/null without one;
-// and the interactive shell runs only on the sysop's console, never on the
-// caller's line.
+// When the door's standard streams are the caller's line, nothing meant for
+// the sysop reaches them: a child's stderr (and its stdin and stdout, unless it
+// is handed the line) go to the sysop's console device, or /dev/null without
+// one, and the interactive shell runs only on that device, never on the
+// caller's line. A console device also gets every child's stderr and the shell
+// when the door's streams are not the caller's.
 
 #include <functional>
 #include <string>
@@ -17,7 +18,7 @@
 // Where the sysop is, as the process layer needs to know it.
 struct SysopConsole {
     bool streamsAreCallers = false;  // the door's stdin/stdout are the caller's line
-    int fd = -1;                     // the sysop's terminal device, when it is not ours
+    int fd = -1;                     // the sysop's terminal device (QUILLO_CONSOLE), if open
 };
 
 // <dir of the executable>/libexec when it exists (the build tree), else

@@ -27,7 +27,8 @@ RealPlatform::RealPlatform()
     : someComPortIsStdio_(AnyComPortIsStdio()),
       haveOwnTerminal_(isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)),
       consoleDevice_(EnvironmentValue("QUILLO_CONSOLE")),
-      view_([this] { return ChooseConsole(); }),
+      view_(
+          [this] { return ChooseConsole(StreamsAreCallers(), haveOwnTerminal_, consoleDevice_); }),
       keyboard_(view_),
       platform_{line_, screen_, view_, keyboard_, clock_, processes_} {
     InstallSignalHandlers();
@@ -37,14 +38,20 @@ RealPlatform::RealPlatform()
     processes_.SetTerminalHandOver([this] { view_.Suspend(); }, [this] { view_.Resume(); });
 }
 
-bool RealPlatform::StreamsAreCallers() const {
-    if (localRun_) return false;
-    return line_.IsOpen() ? line_.UsesStdio() : someComPortIsStdio_;
+bool StandardStreamsAreCallers(bool localRun, bool lineOpen, bool lineUsesStdio,
+                               bool someComPortIsStdio) {
+    if (localRun) return false;
+    return lineOpen ? lineUsesStdio : someComPortIsStdio;
 }
 
-ConsoleChoice RealPlatform::ChooseConsole() const {
-    const ConsoleChoice device{ConsoleChoice::Kind::Device, consoleDevice_};
-    if (StreamsAreCallers()) return consoleDevice_.empty() ? ConsoleChoice{} : device;
-    if (haveOwnTerminal_) return ConsoleChoice{ConsoleChoice::Kind::OwnTerminal, ""};
-    return consoleDevice_.empty() ? ConsoleChoice{} : device;
+ConsoleChoice ChooseConsole(bool streamsAreCallers, bool haveOwnTerminal,
+                            const std::string& consoleDevice) {
+    const ConsoleChoice device{ConsoleChoice::Kind::Device, consoleDevice};
+    if (!streamsAreCallers && haveOwnTerminal) return {ConsoleChoice::Kind::OwnTerminal, ""};
+    return consoleDevice.empty() ? ConsoleChoice{} : device;
+}
+
+bool RealPlatform::StreamsAreCallers() const {
+    return StandardStreamsAreCallers(localRun_, line_.IsOpen(), line_.UsesStdio(),
+                                     someComPortIsStdio_);
 }

@@ -21,6 +21,12 @@
 #include "platform/terminal_view.h"
 #include "platform/virtual_screen.h"
 
+// The rules above, apart from the objects they look at.
+bool StandardStreamsAreCallers(bool localRun, bool lineOpen, bool lineUsesStdio,
+                               bool someComPortIsStdio);
+ConsoleChoice ChooseConsole(bool streamsAreCallers, bool haveOwnTerminal,
+                            const std::string& consoleDevice);
+
 class RealPlatform {
   public:
     RealPlatform();
@@ -32,7 +38,6 @@ class RealPlatform {
 
   private:
     bool StreamsAreCallers() const;
-    ConsoleChoice ChooseConsole() const;
 
     bool localRun_ = false;
     bool someComPortIsStdio_ = false;

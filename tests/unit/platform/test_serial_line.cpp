@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "platform/posix_serial_line.h"
+#include "platform/signals.h"
+#include "pseudo_terminal.h"
+
+namespace {
+
+struct PathCase {
+    int comPort;
+    const char* variable;
+    std::optional<std::string> value;
+    const char* expected;
+};
+
+TEST(DevicePathForComPort, DefaultsAndOverrides) {
+    const PathCase cases[] = {
+        {1, "QUILLO_COM1", std::nullopt, "/dev/ttyS0"},
+        {4, "QUILLO_COM4", std::nullopt, "/dev/ttyS3"},
+        {1, "QUILLO_COM1", "", "/dev/ttyS0"},
+        {2, "QUILLO_COM2", "/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {3, "QUILLO_COM3", "stdio", "stdio"},
+        {3, "QUILLO_COM3", "STDIO", "stdio"},
+        {0, "QUILLO_COM0", "/dev/pts/1", ""},
+    };
+    for (const PathCase& c : cases) {
+        ScopedEnv env(c.variable, c.value);
+        EXPECT_EQ(DevicePathForComPort(c.comPort), c.expected) << c.comPort;
+    }
+}
+
+std::string ReadAll(SerialLine& line) {
+    std::string got;
+    while (line.ByteWaiting()) got += static_cast<char>(line.ReadByte());
+    return got;
+}
+
+// The caller side of the test is the master; the door opens the slave.
+class SerialLineOverPty : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(pty.slavePath.empty());
+        InstallSignalHandlers();
+    }
+    PseudoTerminal pty;
+    ScopedEnv com1{"QUILLO_COM1", pty.slavePath};
+};
+
+TEST_F(SerialLineOverPty, BytesBothWaysUntranslatedAndNotEchoed) {
+    PosixSerialLine line;
+    ASSERT_TRUE(line.Open(1, 0));
+    EXPECT_FALSE(line.UsesStdio());
+    EXPECT_TRUE(line.Carrier());
+    EXPECT_FALSE(line.ByteWaiting());
+    EXPECT_EQ(line.ReadByte(), 0);
+
+    pty.Type("AB\r\x7F\xCD");
+    ASSERT_TRUE(WaitReadable(line.Fd()));
+    EXPECT_EQ(ReadAll(line), "AB\r\x7F\xCD");
+
+    // Had the line echoed, "AB" would come back before the reply.
+    ASSERT_TRUE(line.Send("Z\r\n\xC9"));
+    EXPECT_EQ(pty.ReadUntil("\xC9"), "Z\r\n\xC9");
+}
+
+TEST_F(SerialLineOverPty, RawWhileOpenRestoredOnClose) {
+    ASSERT_NE(pty.LocalModes() & ECHO, 0u);
+    PosixSerialLine line;
+    ASSERT_TRUE(line.Open(1, 0));
+    EXPECT_EQ(pty.LocalModes() & (ECHO | ICANON | ISIG), 0u);
+    line.Close();
+    EXPECT_NE(pty.LocalModes() & (ECHO | ICANON), 0u);
+    EXPECT_EQ(line.Fd(), -1);
+    EXPECT_FALSE(line.Carrier());
+}
+
+TEST_F(SerialLineOverPty, HangUpOfTheOtherSideDropsTheCarrier) {
+    PosixSerialLine line;
+    ASSERT_TRUE(line.Open(1, 0));
+    ASSERT_TRUE(line.Carrier());
+    pty.CloseMaster();
+    ASSERT_TRUE(WaitReadable(line.Fd()));
+    EXPECT_FALSE(line.Carrier());
+    EXPECT_FALSE(line.Send("lost"));
+}
+
+TEST_F(SerialLineOverPty, ReopensAfterClose) {
+    PosixSerialLine line;
+    ASSERT_TRUE(line.Open(1, 0));
+    line.Close();
+    ASSERT_TRUE(line.Open(1, 0));
+    pty.Type("x");
+    ASSERT_TRUE(WaitReadable(line.Fd()));
+    EXPECT_EQ(line.ReadByte(), 'x');
+}
+
+TEST_F(SerialLineOverPty, FlushInputDropsWhatArrived) {
+    PosixSerialLine line;
+    ASSERT_TRUE(line.Open(1, 0));
+    pty.Type("old");
+    ASSERT_TRUE(WaitReadable(line.Fd()));
+    line.FlushInput();
+    EXPECT_FALSE(line.ByteWaiting());
+}
+
+TEST_F(SerialLineOverPty, HangupSignalDropsTheCarrier) {
+    PosixSerialLine line;
+    ASSERT_TRUE(line.Open(1, 0));
+    raise(SIGHUP);
+    EXPECT_FALSE(line.Carrier());
+    EXPECT_FALSE(line.Send("x"));
+    ResetHangupSignal();
+    EXPECT_TRUE(line.Carrier());
+}
+
+TEST(SerialLine, MissingDeviceDoesNotOpen) {
+    ScopedEnv com2("QUILLO_COM2", "/nonexistent/tty");
+    PosixSerialLine line;
+    EXPECT_FALSE(line.Open(2, 0));
+    EXPECT_EQ(line.Fd(), -1);
+    EXPECT_FALSE(line.Carrier());
+    EXPECT_FALSE(line.Send("x"));
+    EXPECT_FALSE(line.ByteWaiting());
+}
+
+class StdioLine : public testing::Test {
+  protected:
+    void SetUp() override { InstallSignalHandlers(); }
+    ScopedEnv com2{"QUILLO_COM2", "stdio"};
+};
+
+TEST_F(StdioLine, ATerminalOnTheStandardStreams) {
+    PseudoTerminal pty;
+    PosixSerialLine line(pty.slave, pty.slave);
+    ASSERT_TRUE(line.Open(2, 0));
+    EXPECT_TRUE(line.UsesStdio());
+    EXPECT_EQ(line.Fd(), pty.slave);
+    EXPECT_EQ(line.WriteFd(), pty.slave);
+    EXPECT_EQ(pty.LocalModes() & (ECHO | ICANON | ISIG), 0u);
+
+    pty.Type("hi\r");
+    ASSERT_TRUE(WaitReadable(line.Fd()));
+    EXPECT_EQ(ReadAll(line), "hi\r");
+    ASSERT_TRUE(line.Send("ok\r\n"));
+    EXPECT_EQ(pty.ReadUntil("\n"), "ok\r\n");
+
+    line.Close();
+    EXPECT_NE(pty.LocalModes() & ECHO, 0u);
+    EXPECT_GE(fcntl(pty.slave, F_GETFD), 0) << "the standard streams stay open";
+}
+
+TEST_F(StdioLine, PipesOnTheStandardStreams) {
+    int callerToDoor[2], doorToCaller[2];
+    ASSERT_EQ(pipe(callerToDoor), 0);
+    ASSERT_EQ(pipe(doorToCaller), 0);
+    PosixSerialLine line(callerToDoor[0], doorToCaller[1]);
+    ASSERT_TRUE(line.Open(2, 0));
+    EXPECT_EQ(line.Fd(), callerToDoor[0]);
+    EXPECT_EQ(line.WriteFd(), doorToCaller[1]);
+
+    ASSERT_TRUE(line.Send("menu"));
+    char got[8] = {};
+    ASSERT_EQ(read(doorToCaller[0], got, sizeof got), 4);
+    EXPECT_STREQ(got, "menu");
+
+    // The caller stops listening: the next send reports the hang-up.
+    close(doorToCaller[0]);
+    EXPECT_FALSE(line.Send("more"));
+
+    line.Close();
+    ASSERT_TRUE(line.Open(2, 0));
+    ASSERT_EQ(write(callerToDoor[1], "q", 1), 1);
+    close(callerToDoor[1]);  // end of input after the byte
+    ASSERT_TRUE(WaitReadable(line.Fd()));
+    EXPECT_EQ(line.ReadByte(), 'q');
+    EXPECT_FALSE(line.Carrier());
+    line.Close();
+    close(callerToDoor[0]);
+    close(doorToCaller[1]);
+}
+
+// However the program ends, the terminal it made raw is given back.
+enum class Ending { Exit, UncaughtException };
+
+class LineRestoredAtEnd : public testing::TestWithParam<Ending> {};
+
+PosixSerialLine* lineLeftOpen = nullptr;  // never destroyed: only the exit path restores
+
+[[noreturn]] void EndTheChild(Ending ending) {
+    if (ending == Ending::Exit) std::exit(0);
+    // An exception that escapes a thread's function ends in std::terminate.
+    std::thread([] { throw std::runtime_error("not caught"); }).join();
+    std::abort();
+}
+
+TEST_P(LineRestoredAtEnd, TerminalSettingsComeBack) {
+    PseudoTerminal pty;
+    ScopedEnv com1("QUILLO_COM1", pty.slavePath);
+    int toParent[2], toChild[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    ASSERT_EQ(pipe(toChild), 0);
+    fflush(nullptr);  // or the child prints what the parent had buffered
+    const pid_t child = fork();
+    if (child == 0) {
+        lineLeftOpen = new PosixSerialLine;
+        const char opened = lineLeftOpen->Open(1, 0) ? 'y' : 'n';
+        [[maybe_unused]] ssize_t ignored = write(toParent[1], &opened, 1);
+        char go;
+        ignored = read(toChild[0], &go, 1);
+        EndTheChild(GetParam());
+    }
+    char opened = 0;
+    ASSERT_EQ(read(toParent[0], &opened, 1), 1);
+    ASSERT_EQ(opened, 'y');
+    EXPECT_EQ(pty.LocalModes() & ECHO, 0u) << "raw while the child runs";
+    ASSERT_EQ(write(toChild[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
+    EXPECT_NE(pty.LocalModes() & ECHO, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, LineRestoredAtEnd,
+                         testing::Values(Ending::Exit, Ending::UncaughtException));
+
+}  // namespace

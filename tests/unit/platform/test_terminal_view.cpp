@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/terminal_view.h"
+#include "platform/virtual_screen.h"
+#include "pseudo_terminal.h"
+
+namespace {
+
+// The sysop's terminal is the slave of a pseudo-terminal; the test reads what
+// the view draws from the master and types there.
+class TerminalViewTest : public testing::Test {
+  protected:
+    explicit TerminalViewTest(int rows = 25, int columns = 80) : pty(rows, columns) {}
+
+    ConsoleChoice Console() const { return {ConsoleChoice::Kind::Device, pty.slavePath}; }
+
+    // Everything drawn so far: bytes written to our own slave descriptor come
+    // out of the master after the view's.
+    std::string Drawn() {
+        const std::string marker = "<drawn " + std::to_string(++markers) + ">";
+        EXPECT_EQ(write(pty.slave, marker.data(), marker.size()),
+                  static_cast<ssize_t>(marker.size()));
+        std::string got = pty.ReadUntil(marker);
+        EXPECT_NE(got.find(marker), std::string::npos) << "the marker never arrived";
+        return got.substr(0, got.find(marker));
+    }
+
+    PseudoTerminal pty;
+    ScopedEnv term{"TERM", "xterm-256color"};
+    VirtualScreen screen;
+    int markers = 0;
+};
+
+TEST_F(TerminalViewTest, DrawsCp437AsUnicode) {
+    TerminalView view([this] { return Console(); });
+    screen.SetColour(14, 1);
+    screen.Write("Hi \xC9\xCD\xBB \x18");
+    view.Present(screen);
+    ASSERT_TRUE(view.HasTerminal());
+    const std::string drawn = Drawn();
+    EXPECT_NE(drawn.find("Hi"), std::string::npos);
+    EXPECT_NE(drawn.find("\u2554\u2550\u2557"), std::string::npos);
+    EXPECT_NE(drawn.find("\u2191"), std::string::npos);
+}
+
+TEST_F(TerminalViewTest, DrawsOnlyWhatChanged) {
+    TerminalView view([this] { return Console(); });
+    screen.Write("Hello from row one");
+    view.Present(screen);
+    ASSERT_NE(Drawn().find("Hello from row one"), std::string::npos);
+
+    screen.MoveCursor(5, 10);
+    screen.Write("X");
+    view.Present(screen);
+    const std::string second = Drawn();
+    EXPECT_NE(second.find('X'), std::string::npos);
+    EXPECT_EQ(second.find("Hello"), std::string::npos);
+
+    view.Present(screen);  // nothing new
+    EXPECT_EQ(Drawn(), "");
+}
+
+TEST_F(TerminalViewTest, ResumeRepaintsEverything) {
+    TerminalView view([this] { return Console(); });
+    TerminalKeyboard keyboard(view);
+    screen.Write("Before the shell");
+    view.Present(screen);
+    Drawn();
+
+    view.Suspend();
+    EXPECT_NE(pty.LocalModes() & ECHO, 0u) << "the terminal is handed back as it was";
+    EXPECT_EQ(keyboard.Fd(), -1);
+    pty.Type("k");
+    EXPECT_EQ(keyboard.ReadKey(), "") << "keys typed in the shell are the shell's";
+    Drawn();
+
+    view.Resume();
+    EXPECT_EQ(pty.LocalModes() & ECHO, 0u);
+    EXPECT_NE(Drawn().find("Before the shell"), std::string::npos);
+}
+
+TEST_F(TerminalViewTest, SuspendsNest) {
+    TerminalView view([this] { return Console(); });
+    view.Present(screen);
+    view.Suspend();
+    view.Suspend();
+    view.Resume();
+    EXPECT_NE(pty.LocalModes() & ECHO, 0u) << "still handed over";
+    view.Resume();
+    EXPECT_EQ(pty.LocalModes() & ECHO, 0u);
+    view.Resume();  // one too many does no harm
+    EXPECT_EQ(pty.LocalModes() & ECHO, 0u);
+}
+
+TEST_F(TerminalViewTest, BellRings) {
+    TerminalView view([this] { return Console(); });
+    view.Present(screen);
+    Drawn();
+    view.Bell();
+    EXPECT_NE(Drawn().find('\a'), std::string::npos);
+}
+
+TEST_F(TerminalViewTest, FollowsTheChoice) {
+    ConsoleChoice choice = Console();
+    TerminalView view([&] { return choice; });
+    TerminalKeyboard keyboard(view);
+    EXPECT_TRUE(view.HasTerminal());
+    EXPECT_EQ(pty.LocalModes() & ECHO, 0u);
+
+    choice = ConsoleChoice{};
+    view.Present(screen);
+    EXPECT_FALSE(view.HasTerminal());
+    EXPECT_EQ(keyboard.Fd(), -1);
+    EXPECT_EQ(keyboard.ReadKey(), "");
+    EXPECT_NE(pty.LocalModes() & ECHO, 0u) << "given back when no longer chosen";
+
+    choice = Console();
+    EXPECT_TRUE(view.HasTerminal());
+    EXPECT_GE(keyboard.Fd(), 0);
+}
+
+TEST_F(TerminalViewTest, ADeviceThatIsNoTerminal) {
+    TerminalView view([] { return ConsoleChoice{ConsoleChoice::Kind::Device, "/dev/null"}; });
+    TerminalKeyboard keyboard(view);
+    view.Present(screen);
+    EXPECT_FALSE(view.HasTerminal());
+    EXPECT_EQ(keyboard.Fd(), -1);
+}
+
+TEST_F(TerminalViewTest, ATerminalThatHangsUpIsLetGo) {
+    TerminalView view([this] { return Console(); });
+    TerminalKeyboard keyboard(view);
+    view.Present(screen);
+    ASSERT_GE(keyboard.Fd(), 0);
+    pty.CloseMaster();
+    EXPECT_EQ(keyboard.ReadKey(), "");
+    EXPECT_EQ(keyboard.Fd(), -1) << "a dead terminal would wake every wait";
+    view.Present(screen);
+    view.Bell();
+}
+
+struct TypedCase {
+    const char* bytes;  // as xterm sends them
+    std::string key;
+};
+
+TEST_F(TerminalViewTest, KeysAsTheDoorKnowsThem) {
+    TerminalView view([this] { return Console(); });
+    TerminalKeyboard keyboard(view);
+    view.Present(screen);
+    const TypedCase cases[] = {
+        {"\x1bOA", ExtendedKey(ScanCode::Up)},
+        {"\x1bOD", ExtendedKey(ScanCode::Left)},
+        {"\x1bOH", ExtendedKey(ScanCode::Home)},
+        {"\x1bOR", ExtendedKey(ScanCode::F3)},
+        {"\x1b[15~", ExtendedKey(ScanCode::F5)},
+        {"\x1b[21~", ExtendedKey(ScanCode::F10)},
+        {"\x1bx", ExtendedKey(ScanCode::AltX)},
+        {"\x1bN", ExtendedKey(ScanCode::AltN)},
+        {"\x1b", "\x1b"},
+        {"a", "a"},
+        {"\x7f", "\b"},
+        {"\r", "\r"},
+        {"\xc3\xa9", "\x82"},
+    };
+    for (const TypedCase& c : cases) {
+        pty.Type(c.bytes);
+        ASSERT_TRUE(WaitReadable(keyboard.Fd()));
+        EXPECT_EQ(keyboard.ReadKey(), c.key) << c.bytes + 1;
+        EXPECT_EQ(keyboard.ReadKey(), "");
+    }
+}
+
+class SmallTerminalTest : public TerminalViewTest {
+  protected:
+    SmallTerminalTest() : TerminalViewTest(10, 40) {}
+};
+
+TEST_F(SmallTerminalTest, ShowsWhatFits) {
+    TerminalView view([this] { return Console(); });
+    for (int row = 1; row <= 25; ++row) {
+        screen.MoveCursor(row, 1);
+        screen.Write("Row" + std::to_string(row) + "|");
+    }
+    screen.MoveCursor(25, 80);
+    view.Present(screen);
+    const std::string drawn = Drawn();
+    EXPECT_NE(drawn.find("Row10|"), std::string::npos);
+    EXPECT_EQ(drawn.find("Row11|"), std::string::npos);
+}
+
+TEST_F(TerminalViewTest, GivenBackAtExit) {
+    fflush(nullptr);  // or the child prints what the parent had buffered
+    int toParent[2], toChild[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    ASSERT_EQ(pipe(toChild), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        static TerminalView* view = new TerminalView([this] { return Console(); });
+        view->Present(screen);
+        const char opened = view->HasTerminal() ? 'y' : 'n';
+        [[maybe_unused]] ssize_t ignored = write(toParent[1], &opened, 1);
+        char go;
+        ignored = read(toChild[0], &go, 1);
+        std::exit(0);  // no destructor runs
+    }
+    char opened = 0;
+    ASSERT_EQ(read(toParent[0], &opened, 1), 1);
+    EXPECT_EQ(opened, 'y');
+    EXPECT_EQ(pty.LocalModes() & ECHO, 0u) << "the child has the terminal";
+    ASSERT_EQ(write(toChild[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
+    EXPECT_NE(pty.LocalModes() & ECHO, 0u);
+}
+
+}  // namespace
