@@ -1,0 +1,98 @@
+#include "dropfiles/drop_file.h"
+#include "frame_test.h"
+#include "platform/text.h"
+
+namespace {
+
+class DropFileTest : public FrameTest {
+  protected:
+    DropFileTest() { state() = DoorState{}; }
+};
+
+// The reader names its format first; with no file there the read then fails.
+TEST_F(DropFileTest, ReaderIsChosenByTheEndOfThePath) {
+    struct Case {
+        const char* name;
+        int16_t dropKind;
+    };
+    for (const Case c : {Case{"PCBOARD.SYS", PcboardSys}, Case{"MYUSERS.SYS", UsersSys},
+                         Case{"USERS.SYS", UsersSys}, Case{"DOOR.SYS", DoorSys},
+                         Case{"CALLINFO.BBS", CallinfoBbs}, Case{"CHAIN.TXT", ChainTxt},
+                         Case{"DORINFO1.DEF", DorinfoDef}, Case{"DORINFO.DEF", DorinfoDef},
+                         Case{"SFDOORS.DAT", SfdoorsDat}, Case{"GTUSER.BBS", GtuserBbs},
+                         Case{"userinfo.dat", DoorSys}, Case{"door.sys", DoorSys}}) {
+        state().dropKind = 0;
+        state().dropFilePath = Path("NODE1/") + c.name;
+
+        const Ending ending = EndingOf([&] { ReadDropFile(door()); });
+
+        EXPECT_NE(ending.kind, Ending::Returned) << c.name;
+        EXPECT_EQ(state().dropKind, c.dropKind) << c.name;
+    }
+}
+
+TEST_F(DropFileTest, UserinfoReadsTheDoorSysBesideItFirst) {
+    Put("door.sys", "COM1:\r\n");  // a DOOR.SYS too short to read
+    state().dropFilePath = ToUpper(Path("USERINFO.DAT"));
+    fake.screen.MoveCursor(3, 1);
+
+    EndingOf([&] { ReadDropFile(door()); });
+
+    EXPECT_EQ(Row(3), "Error reading " + ToUpper(Path("DOOR.SYS")));
+}
+
+TEST_F(DropFileTest, UnrecognisedNameShowsTheFormatsAndEndsTheDoor) {
+    state().dropFilePath = "C:\\BBS\\USER.DAT";
+    fake.screen.MoveCursor(2, 1);
+
+    const Ending ending = EndingOf([&] { ReadDropFile(door()); });
+
+    EXPECT_EQ(ending.kind, Ending::Exited);
+    EXPECT_EQ(Row(2), "");
+    EXPECT_EQ(Row(3), "Configuration error!  You must specify the path to one of the following:");
+    EXPECT_EQ(Row(4), "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,");
+    EXPECT_EQ(Row(5), "DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT or GTUSER.BBS.");
+    EXPECT_EQ(fake.mirror.bells, 1);
+    EXPECT_EQ(fake.clock.waitedSeconds, 3);
+}
+
+TEST_F(DropFileTest, ReadLinesFillsSlotsTrimmedAndStopsOrFailsAtTheEnd) {
+    Put("drop.txt", "  first  \r\nsecond\nthird\r\n");
+    const std::string path = ToUpper(Path("DROP.TXT"));
+
+    const auto lines = ReadLines(door(), path, 6, 5, true);
+
+    EXPECT_EQ(lines, (std::vector<std::string>{"", "first", "second", "third", "", "", ""}));
+    const Ending ending = EndingOf([&] { ReadLines(door(), path, 6, 5, false); });
+    EXPECT_EQ(ending.kind, Ending::Fault);
+    EXPECT_EQ(ending.code, 62);
+    EXPECT_EQ(EndingOf([&] { ReadLines(door(), Path("none.txt"), 6, 5, true); }).code, 53);
+}
+
+TEST_F(DropFileTest, NumbersFlagsAndTimesTakenFromLines) {
+    struct NumberCase {
+        const char* line;
+        int32_t value;
+    };
+    for (const NumberCase c : {NumberCase{"  120 minutes", 120}, NumberCase{"letters", 0},
+                               NumberCase{"2.5", 2}, NumberCase{"3.5", 4}, NumberCase{"-7", -7},
+                               NumberCase{"", 0}, NumberCase{"99999999999", INT32_MAX}})
+        EXPECT_EQ(LineNumber(c.line), c.value) << c.line;
+
+    for (const char* yes : {"Y"}) EXPECT_TRUE(YesFlag(yes));
+    for (const char* no : {"y", "YES", "N", "", " Y"}) EXPECT_FALSE(YesFlag(no)) << no;
+
+    struct TimeCase {
+        const char* text;
+        int16_t minutes;
+    };
+    for (const TimeCase c : {TimeCase{"09:55", 595}, TimeCase{"23:59", 1439}, TimeCase{"00:00", 0},
+                             TimeCase{"7:05", 425}})
+        EXPECT_EQ(HhMmMinutes(c.text), c.minutes) << c.text;
+
+    EXPECT_EQ(BlankedNumber(45), " 45");
+    EXPECT_EQ(BlankedNumber(0), " 0");
+    EXPECT_EQ(BlankedNumber(-5), "-5");
+}
+
+}  // namespace
