@@ -1,5 +1,6 @@
 // PCBOARD.SYS: the 128-byte record the BBS leaves for the door; with it,
 // PCBOARD.DAT and the caller's record in the users file.
+#include "dropfiles/drop_file.h"
 #include "dropfiles/formats.h"
 #include "dropfiles/pcb_records.h"
 #include "dropfiles/record_bytes.h"
@@ -25,13 +26,6 @@ void PutFlags(std::string& record, const DoorState& s) {
     PutText(record, 4, 2, FlagText(s.pageBell));
     PutText(record, 6, 2, FlagText(s.callerAlarm));
     PutText(record, 8, 1, s.pcbSysopNext);
-}
-
-[[noreturn]] void ShowErrorReading(Door& door, const std::string& shownName) {
-    door.platform.mirror.Bell();
-    door.platform.screen.Write("Error reading " + shownName + "\r\n");
-    door.platform.mirror.Present(door.platform.screen);
-    throw DoorExit{0};
 }
 
 // The speeds at 13 and 18 are taken before, by the caller.
@@ -66,7 +60,7 @@ void TakeFields(DoorState& s, std::string_view r, bool pcboardKind) {
 
 void ReadPcboardSysRecord(Door& door, const std::string& path, const std::string& shownName) {
     const std::string file = ReadFileBytes(path);
-    if (file.size() < kPcboardSysLength) ShowErrorReading(door, shownName);
+    if (file.size() < kPcboardSysLength) ShortDropFileExit(door, shownName, false, 0);
     const std::string record = file.substr(0, kPcboardSysLength);
     door.work.pcboardSysRecord = record;
 
