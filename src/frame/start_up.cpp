@@ -133,6 +133,8 @@ void OpenDoor(Door& door, const std::string& commandLine) {
     state.localMode = state.connectSpeed == "LOCAL" ? 1 : 0;
     if (!state.localMode) OpenPort(door);
     ClearScreen(door, 0);
+    // The time left is known before the first wait, even with the display off.
+    UpdateTimeLeft(door);
 }
 
 void DetectAnsi(Door& door) {

@@ -18,6 +18,7 @@ uint8_t FakeSerialLine::ReadByte() {
 bool FakeSerialLine::Send(std::string_view bytes) {
     if (!carrier) return false;
     sent.append(bytes);
+    if (onSend) onSend(bytes);
     return true;
 }
 

@@ -24,6 +24,8 @@ public:
 
     void Feed(std::string_view bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
     void HangUp() { carrier = false; }
+    // Runs after every send that reached the caller: a terminal's answer.
+    std::function<void(std::string_view)> onSend;
 
     std::string sent;
     std::deque<char> incoming;

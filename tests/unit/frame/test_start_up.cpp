@@ -1,0 +1,241 @@
+#include "frame/start_up.h"
+#include "frame_test.h"
+#include "platform/text.h"
+
+namespace {
+
+// The DOOR.SYS of a remote caller on COM1; line 1 decides local or remote.
+std::vector<std::string> DoorSysLines(const std::string& port = "COM1:") {
+    std::vector<std::string> lines(52, "0");
+    lines[0] = port;
+    lines[1] = "14400";
+    lines[5] = "Y";
+    lines[9] = "JOHN DOE";
+    lines[18] = "45";
+    lines[19] = "GR";
+    lines[43] = "09:30";
+    return lines;
+}
+
+class StartUpTest : public FrameTest {
+  protected:
+    StartUpTest() {
+        state() = DoorState{};
+        state().doorName = "Quillo!";
+        fake.clock.Set(10, 20, 30);
+    }
+    // The door's configuration file and the DOOR.SYS it names, both in the
+    // working directory.
+    void GiveConfiguration(const std::vector<std::string>& doorSys = DoorSysLines()) {
+        Put("q.cfg", CrLfLines({"  door.sys  ", "  Night Owl BBS ", " Sam ", " Sysop ", "2", "4"}));
+        Put("DOOR.SYS", CrLfLines(doorSys));
+    }
+    Ending Open(const std::string& commandLine) {
+        return EndingOf([&] { OpenDoor(door(), commandLine); });
+    }
+};
+
+TEST_F(StartUpTest, RemoteCallerFromTheConfigurationAndDropFile) {
+    GiveConfiguration();
+
+    ASSERT_EQ(Open("q.cfg").kind, Ending::Returned);
+
+    const DoorState& s = state();
+    EXPECT_EQ(s.dropFilePath, "DOOR.SYS");
+    EXPECT_EQ(s.bbsName, "Night Owl BBS");
+    EXPECT_EQ(s.sysopName, "Sam Sysop");
+    EXPECT_EQ(s.userName, "JOHN DOE");
+    EXPECT_EQ(s.firstName, "JOHN");
+    EXPECT_EQ(s.localMode, 0);
+    EXPECT_EQ(s.doorStartMinutes, 620);
+    EXPECT_EQ(s.lastKeySeconds, 10 * 3600 + 20 * 60 + 30);
+    EXPECT_EQ(s.lineEnd, "\r\n");
+    EXPECT_EQ(s.minutesLeft, 45);
+    EXPECT_EQ(s.cursorRow, 1);
+    EXPECT_EQ(s.cursorColumn, 1);
+    EXPECT_EQ(door().work.configLines.size(), 6u);
+    EXPECT_EQ(door().work.configLines[4], "2");
+    EXPECT_TRUE(fake.line.open);
+    EXPECT_EQ(fake.line.lastComPort, 1);
+    EXPECT_TRUE(door().work.listeningForCarrier);
+    EXPECT_EQ(Sent(), "\f");  // no ANSI known before the probe: a form feed clears
+}
+
+TEST_F(StartUpTest, IrqFromTheCommandLine) {
+    struct Case {
+        const char* commandLine;
+        const char* irqVariable;
+        int16_t irq;
+    };
+    for (const Case c :
+         {Case{"q.cfg /2", "", 2}, Case{"q.cfg /%IRQ%", "5", 5}, Case{"q.cfg /10", "", 1},
+          Case{"q.cfg", "7", 0}, Case{"q.cfg /x", "", 0}}) {
+        GiveConfiguration();
+        fake.processes.environment = {{"IRQ", c.irqVariable}};
+        state().comIrq = 0;
+
+        Open(c.commandLine);
+
+        EXPECT_EQ(state().comIrq, c.irq) << c.commandLine;
+        EXPECT_EQ(fake.line.lastIrq, c.irq) << c.commandLine;
+    }
+}
+
+TEST_F(StartUpTest, WordLocalRunsAtTheConsoleWithoutFiles) {
+    for (const char* commandLine : {"LOCAL", "local", "q.cfg LOCAL", "/home/bbs/local/q.cfg"}) {
+        state() = DoorState{};
+        door().work = FrameWork{};
+
+        ASSERT_EQ(Open(commandLine).kind, Ending::Returned) << commandLine;
+
+        const DoorState& s = state();
+        EXPECT_TRUE(door().work.startedLocal);
+        EXPECT_EQ(s.userName, "SysOp");
+        EXPECT_EQ(s.firstName, "SysOp");
+        EXPECT_EQ(s.minutesLeftAtStart, 999);
+        EXPECT_EQ(s.timesOn, 1);
+        EXPECT_EQ(s.bbsName, "Local");
+        EXPECT_EQ(s.comPort, 1);
+        EXPECT_EQ(s.nodeNumber, 1);
+        EXPECT_EQ(s.localMode, 1);
+        EXPECT_EQ(s.localDisplay, -1);
+        EXPECT_EQ(s.logonTime, "10:20");
+        EXPECT_EQ(s.logonMinutes, 620);
+        EXPECT_EQ(s.lastDateCalled, "122192");
+        EXPECT_EQ(s.connectSpeed, "LOCAL");
+        EXPECT_EQ(s.portSpeed, "LOCAL");
+        EXPECT_EQ(s.ansiMode, -1);
+        EXPECT_EQ(s.colourMode, -1);
+        EXPECT_EQ(s.dropKind, 0);
+        EXPECT_EQ(fake.line.opens, 0);
+        EXPECT_EQ(Sent(), "");
+    }
+}
+
+TEST_F(StartUpTest, DropFileSayingLocalOpensNoPort) {
+    GiveConfiguration(DoorSysLines("COM0:"));
+
+    Open("q.cfg");
+
+    EXPECT_EQ(state().localMode, 1);
+    EXPECT_FALSE(door().work.startedLocal);
+    EXPECT_EQ(state().dropKind, DoorSys);
+    EXPECT_EQ(fake.line.opens, 0);
+}
+
+TEST_F(StartUpTest, FirstNameFromAUserNameOfTwoWordsOnly) {
+    for (const auto& [userName, firstName] :
+         std::vector<std::pair<std::string, std::string>>{{"JOHN DOE", "JOHN"}, {"CHER", ""}}) {
+        auto lines = DoorSysLines();
+        lines[9] = userName;
+        GiveConfiguration(lines);
+        state().firstName.clear();
+        Open("q.cfg");
+        EXPECT_EQ(state().firstName, firstName) << userName;
+    }
+}
+
+TEST_F(StartUpTest, PcboardVariablesInTheDropFilePath) {
+    Put("q.cfg", CrLfLines({"%pcbdrive%%PCBDIR%\\pcboard.sys %PCBDIR%", "BBS", "A", "B"}));
+    fake.processes.environment = {{"PCBDRIVE", "C:"}, {"PCBDIR", "\\PCB"}};
+
+    Open("q.cfg");
+
+    EXPECT_EQ(state().dropFilePath, "C:\\PCB\\PCBOARD.SYS %PCBDIR%");
+}
+
+TEST_F(StartUpTest, FailuresBeforeTheCallerIsKnown) {
+    struct Case {
+        const char* commandLine;
+        std::string configuration;  // empty: no file
+        Ending::Kind kind;
+        int code;
+    };
+    for (const Case& c :
+         {Case{"missing.cfg", "", Ending::Fault, 53},
+          Case{"q.cfg", "DOOR.SYS\r\nBBS\r\nSam\r\n", Ending::Fault, 62},
+          Case{"q.cfg", "NOWHERE/DOOR.SYS\r\nBBS\r\nSam\r\nSysop\r\n", Ending::Fault, 53}}) {
+        std::filesystem::remove(Path("q.cfg"));
+        if (!c.configuration.empty()) Put("q.cfg", c.configuration);
+
+        const Ending ending = Open(c.commandLine);
+
+        EXPECT_EQ(ending.kind, c.kind) << c.commandLine << c.configuration;
+        EXPECT_EQ(ending.code, c.code) << c.commandLine << c.configuration;
+        EXPECT_EQ(fake.line.opens, 0);
+    }
+}
+
+TEST_F(StartUpTest, NoConfigurationPathEndsTheProgram) {
+    const Ending ending = Open("");
+
+    EXPECT_EQ(ending.kind, Ending::Exited);
+    EXPECT_EQ(Row(20), std::string(19, ' ') + "No Configuration file has been specified!");
+    EXPECT_EQ(fake.clock.waitedSeconds, 3);
+    EXPECT_EQ(fake.mirror.bells, 1);
+}
+
+TEST_F(StartUpTest, LineThatCannotBeOpenedIsDeviceUnavailable) {
+    GiveConfiguration();
+    fake.line.openSucceeds = false;
+
+    const Ending ending = Open("q.cfg");
+
+    EXPECT_EQ(ending.kind, Ending::Fault);
+    EXPECT_EQ(ending.code, 68);
+}
+
+struct AnsiCase {
+    const char* name;
+    std::string reply;
+    int replyAfterSeconds;  // 0: the terminal answers the request at once
+    int16_t before, after;
+};
+
+class DetectAnsiTest : public FrameTest, public ::testing::WithParamInterface<AnsiCase> {};
+
+TEST_P(DetectAnsiTest, CursorPositionReportSetsAnsi) {
+    const AnsiCase& c = GetParam();
+    state().ansiMode = c.before;
+    fake.line.Feed("typed ahead");  // flushed before the request goes out
+    if (c.replyAfterSeconds == 0)
+        fake.line.onSend = [this, c](std::string_view bytes) {
+            if (bytes.find("\x1b[6n") != std::string_view::npos) fake.line.Feed(c.reply);
+        };
+    else
+        CallerTypesAfter(c.replyAfterSeconds, c.reply);
+
+    DetectAnsi(door());
+
+    EXPECT_EQ(state().ansiMode, c.after);
+    EXPECT_EQ(Sent(), " \x1b[6n");
+    if (c.after == -1 && c.before == 0) {
+        EXPECT_TRUE(fake.line.incoming.empty());  // no part of the report is left as typing
+        EXPECT_EQ(ElapsedSeconds(), c.replyAfterSeconds);
+    } else {
+        EXPECT_GE(ElapsedSeconds(), 2);  // the whole wait
+        EXPECT_LE(ElapsedSeconds(), 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, DetectAnsiTest,
+    ::testing::Values(AnsiCase{"ReportAtOnce", "\x1b[24;80R", 0, 0, -1},
+                      AnsiCase{"ReportAfterASecond", "\x1b[1;1R", 1, 0, -1},
+                      AnsiCase{"ReportWithMoreBehind", "\x1b[24;80Rxy", 0, 0, -1},
+                      AnsiCase{"NoAnswer", "", 0, 0, 0},
+                      AnsiCase{"AnswerWithoutBracket", "xyz", 0, 0, 0},
+                      AnsiCase{"NoAnswerKeepsTheDropFilesAnsi", "", 0, -1, -1}),
+    [](const ::testing::TestParamInfo<AnsiCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StartUpTest, LocalCallerHasAnsiWithoutAsking) {
+    state().localMode = 1;
+    state().ansiMode = 0;
+
+    DetectAnsi(door());
+
+    EXPECT_EQ(state().ansiMode, -1);
+    EXPECT_EQ(Sent(), "");
+}
+
+}  // namespace
