@@ -1,0 +1,254 @@
+#include "frame/prompts.h"
+#include "frame_test.h"
+
+namespace {
+
+std::vector<std::string> NumberedLines(int count, const std::string& prefix = "Line ") {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= count; ++i) lines.push_back(prefix + std::to_string(i) + ".");
+    return lines;
+}
+
+class PromptTest : public FrameTest {
+  protected:
+    Ending Show(std::string name, int16_t pauseAfter = 0, int16_t displayMode = 0) {
+        return EndingOf([&] { ShowFile(door(), name, pauseAfter, displayMode); });
+    }
+    int LinesSent(int count) {
+        int shown = 0;
+        for (int i = 1; i <= count; ++i)
+            shown += Sent().find("Line " + std::to_string(i) + ".") != std::string::npos;
+        return shown;
+    }
+};
+
+struct PagingCase {
+    const char* name;
+    int lines;
+    std::string answers;  // one key per pause
+    int linesShown, pauses;
+    bool endsCleared;
+};
+
+class PagingTest : public PromptTest, public ::testing::WithParamInterface<PagingCase> {};
+
+TEST_P(PagingTest, TextFilePausesEvery21Lines) {
+    const PagingCase& c = GetParam();
+    Put("article.txt", CrLfLines(NumberedLines(c.lines)));
+    fake.line.Feed(c.answers);
+
+    Show("article.txt");
+
+    EXPECT_EQ(LinesSent(c.lines), c.linesShown);
+    EXPECT_EQ(Occurrences(Sent(), "Press <%}ENTER}>"), 0);  // markup never reaches the caller
+    EXPECT_EQ(Occurrences(Sent(), "ENTER\x1b[0m"), c.pauses);
+    EXPECT_EQ(Occurrences(Sent(), "to Exit"), c.pauses);
+    const std::string clear = "\x1b[2J";
+    EXPECT_EQ(Sent().size() >= clear.size() &&
+                  Sent().compare(Sent().size() - clear.size(), clear.size(), clear) == 0,
+              c.endsCleared);
+    EXPECT_TRUE(fake.line.incoming.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PagingTest,
+    ::testing::Values(PagingCase{"FiftyLines", 50, "\r\r", 50, 2, false},
+                      PagingCase{"FiftyLinesStoppedAtTheFirstPause", 50, "e", 21, 1, false},
+                      PagingCase{"FiftyLinesStoppedAtTheSecond", 50, "xE", 42, 2, false},
+                      PagingCase{"Exactly21Lines", 21, "\r", 21, 1, true},
+                      PagingCase{"EightLines", 8, "", 8, 0, false}),
+    [](const ::testing::TestParamInfo<PagingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PromptTest, EachTextLineGoesWithANulAndTheLineEnd) {
+    Put("two.txt", "first\r\nsecond\r\n");
+
+    Show("two.txt");
+
+    EXPECT_NE(Sent().find(std::string("first\0\r\nsecond\0\r\n", 17)), std::string::npos);
+    EXPECT_EQ(Row(1), "first");
+    EXPECT_EQ(Row(2), "second");
+    EXPECT_EQ(state().cursorRow, 3);
+}
+
+struct AnsiBlockCase {
+    const char* name;
+    int saveCursorOnLine;  // 0: none
+    bool block;
+};
+
+class AnsiBlockTest : public PromptTest, public ::testing::WithParamInterface<AnsiBlockCase> {};
+
+TEST_P(AnsiBlockTest, SaveCursorInTheFirstThreeLinesSendsTheFileInOnePiece) {
+    const AnsiBlockCase& c = GetParam();
+    auto lines = NumberedLines(30);
+    if (c.saveCursorOnLine) lines[static_cast<size_t>(c.saveCursorOnLine - 1)] += "\x1b[s";
+    Put("art.ans", CrLfLines(lines));
+    fake.line.Feed("\r");
+
+    Show("art.ans");
+
+    std::string joined;
+    for (const auto& line : lines) joined += line;
+    if (c.block) {
+        EXPECT_NE(Sent().find(joined + std::string(1, '\0')), std::string::npos);
+        EXPECT_EQ(Occurrences(Sent(), "to Exit"), 0);
+        EXPECT_EQ(state().cursorRow, 30);
+    } else {
+        EXPECT_EQ(Sent().find(joined), std::string::npos);
+        EXPECT_EQ(Occurrences(Sent(), "to Exit"), 1);
+        EXPECT_EQ(LinesSent(30), 30);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AnsiBlockTest,
+                         ::testing::Values(AnsiBlockCase{"OnLine1", 1, true},
+                                           AnsiBlockCase{"OnLine2", 2, true},
+                                           AnsiBlockCase{"OnLine3", 3, true},
+                                           AnsiBlockCase{"OnLine4Only", 4, false},
+                                           AnsiBlockCase{"Nowhere", 0, false}),
+                         [](const ::testing::TestParamInfo<AnsiBlockCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(PromptTest, MissingFileIsReportedWithABellAndNoPause) {
+    const Ending ending = Show("nothere.scr", 1);
+
+    EXPECT_EQ(ending.kind, Ending::Returned);
+    EXPECT_NE(Sent().find("File not found!\x1b[0m\a"), std::string::npos);
+    EXPECT_EQ(Occurrences(Sent(), "to Continue"), 0);
+    EXPECT_EQ(fake.clock.waitedSeconds, 2);
+}
+
+TEST_F(PromptTest, FileNameIsTrimmedForTheCaller) {
+    Put("hello.scr", "Welcome\r\n");
+    std::string name = " hello.scr ";
+    fake.line.Feed("\r");
+
+    ShowFile(door(), name, 1, 0);
+
+    EXPECT_EQ(name, "hello.scr");
+    EXPECT_NE(Sent().find("Welcome"), std::string::npos);
+    EXPECT_EQ(Occurrences(Sent(), "to Continue"), 1);  // the pause after
+}
+
+TEST_F(PromptTest, EmptyFileIsInputPastEnd) {
+    Put("empty.scr", "");
+    const Ending ending = Show("empty.scr");
+    EXPECT_EQ(ending.kind, Ending::Fault);
+    EXPECT_EQ(ending.code, 62);
+}
+
+TEST_F(PromptTest, MarkupModeInterpretsTheFilesColours) {
+    Put("menu.txt", "Pick ^Q^ to quit\r\n");
+
+    Show("menu.txt", 0, 2);
+
+    EXPECT_EQ(Row(1), "Pick Q to quit");
+    EXPECT_EQ(fake.screen.AttributeAt(1, 6) & 0x0F, 12);
+}
+
+TEST_F(PromptTest, PressEnterInAnsiModePutsTheCursorBack) {
+    struct Case {
+        int16_t row;
+        bool endsLineFirst;
+    };
+    for (const Case c : {Case{10, false}, Case{23, true}}) {
+        fake.line.sent.clear();
+        state().cursorRow = c.row;
+        state().cursorColumn = 7;
+        fake.line.Feed("x");
+
+        PressEnter(door());
+
+        EXPECT_EQ(Sent().rfind("\r\n", 0) == 0, c.endsLineFirst) << c.row;
+        EXPECT_NE(Sent().find("\x1b[23;1f"), std::string::npos) << c.row;
+        EXPECT_NE(Sent().find("Press <"), std::string::npos) << c.row;
+        EXPECT_EQ(state().lastInput, "x");
+        EXPECT_EQ(state().cursorRow, c.row);
+        EXPECT_EQ(state().cursorColumn, 7);
+        EXPECT_EQ(state().noLineEndOnce, 0);
+        EXPECT_EQ(Row(23), "");  // the prompt is gone again
+    }
+}
+
+TEST_F(PromptTest, PlainPromptsStartWithBlanksAndEndTheLine) {
+    state().ansiMode = 0;
+    state().cursorRow = 5;
+    fake.line.Feed("\r\r");
+
+    PressEnter(door());
+    const std::string first = Sent();
+    fake.line.sent.clear();
+    PressEnterOrExit(door());
+
+    EXPECT_NE(first.find(std::string(27, ' ') + "Press <ENTER> to Continue\r\n"),
+              std::string::npos);
+    EXPECT_NE(Sent().find(std::string(20, ' ') + "Press <ENTER> to Continue or <E> to Exit\r\n"),
+              std::string::npos);
+    EXPECT_EQ(Sent().find("\x1b[23;1f"), std::string::npos);
+}
+
+class TopTenTest : public PromptTest {
+  protected:
+    void GiveBulletin() {
+        Put("QUILLO!.BUL", "topten.txt\r\n");
+        Put("topten.txt", CrLfLines(NumberedLines(14, "Top ")));
+    }
+};
+
+TEST_F(TopTenTest, ShowsFourteenLinesInTheirColours) {
+    GiveBulletin();
+    fake.line.Feed("\r");
+
+    ShowTopTen(door(), "n");
+
+    for (int i = 1; i <= 14; ++i)
+        EXPECT_NE(Sent().find("Top " + std::to_string(i) + "."), std::string::npos) << i;
+    const int colours[] = {15, 10, 14, 12, 11, 11, 11, 11, 11, 11, 11, 11, 11, 14};
+    for (int row = 1; row <= 14; ++row)
+        EXPECT_EQ(fake.screen.AttributeAt(row, 1) & 0x0F, colours[row - 1]) << row;
+    EXPECT_EQ(door().work.topTenFile, "topten.txt");
+}
+
+TEST_F(TopTenTest, AskedFirstAndDeclined) {
+    GiveBulletin();
+    fake.line.Feed("N");
+
+    ShowTopTen(door(), "y");
+
+    EXPECT_NE(Sent().find("Would you like to see the Top Ten List? [Y/n] > "), std::string::npos);
+    EXPECT_EQ(Sent().find("Top 1."), std::string::npos);
+}
+
+TEST_F(TopTenTest, PointerFileBelowTenBytesIsDeleted) {
+    struct Case {
+        std::string pointer;
+        bool used;
+    };
+    for (const Case& c : {Case{"top.txt\r\n", false}, Case{"topten.txt", true}}) {
+        Put("topten.txt", CrLfLines(NumberedLines(14, "Top ")));
+        Put("top.txt", CrLfLines(NumberedLines(14, "Top ")));
+        Put("QUILLO!.BUL", c.pointer);
+        fake.line.sent.clear();
+        fake.line.Feed("\r");
+
+        ShowTopTen(door(), "");
+
+        EXPECT_EQ(Exists("QUILLO!.BUL"), c.used) << c.pointer;
+        EXPECT_EQ(Sent().find("Sorry, couldn't find the Top Ten List!") == std::string::npos,
+                  c.used);
+        EXPECT_EQ(Sent().find("Top 14.") != std::string::npos, c.used);
+    }
+}
+
+TEST_F(TopTenTest, ShortBulletinIsInputPastEnd) {
+    Put("QUILLO!.BUL", "topten.txt\r\n");
+    Put("topten.txt", CrLfLines(NumberedLines(13, "Top ")));
+
+    const Ending ending = EndingOf([&] { ShowTopTen(door(), ""); });
+
+    EXPECT_EQ(ending.kind, Ending::Fault);
+    EXPECT_EQ(ending.code, 62);
+}
+
+}  // namespace
