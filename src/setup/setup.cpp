@@ -1,5 +1,6 @@
 #include "setup/setup.h"
 
+#include <cstdio>
 #include <new>
 
 #include "platform/files.h"
@@ -106,4 +107,8 @@ void ReportFailure(Platform& platform, int errorNumber, const std::string& path)
     if (!path.empty()) report += " (" + path + ")";
     WriteLine(platform, report);
     platform.mirror.Present(platform.screen);
+    // A full-screen terminal view vanishes with the program: the report is
+    // repeated on the sysop's own terminal once it is handed back.
+    platform.mirror.Suspend();
+    std::fprintf(stderr, "%s\n", report.c_str());
 }

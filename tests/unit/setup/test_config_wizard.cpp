@@ -122,6 +122,7 @@ TEST(ConfigWizard, FileFailuresEndTheUtility) {
         rig.keyboard.Type({"1", "C:\\DOOR.SYS", "BBS", "Jane", "Doe", "y", "2"});
         EXPECT_NE(SetupMain(rig.platform), 0);
         EXPECT_NE(rig.RowHolding(c.report), 0) << c.report;
+        EXPECT_EQ(rig.mirror.suspends, 1);  // the terminal handed back for the report
         EXPECT_EQ(FileBytes("quillo!.cfg"), CrLfLines({"C:\\DOOR.SYS", "BBS", "Jane", "Doe"}));
         EXPECT_EQ(FileBytes("sysop.cfg"), c.sysopCfg ? c.sysopCfg : "<missing>");
     }
