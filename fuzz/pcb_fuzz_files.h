@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -28,7 +30,8 @@ inline const std::string& NodeDirectory() {
         // tmpfs where there is one: the writers fsync every file.
         std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/quillo-fuzz-pcb-XXXXXX"
                                                             : "/tmp/quillo-fuzz-pcb-XXXXXX";
-        std::string made = mkdtemp(pattern.data());
+        static std::string made = mkdtemp(pattern.data());
+        std::atexit([] { std::filesystem::remove_all(made); });
         std::string dat;
         for (int line = 1; line <= 119; ++line) {
             if (line == 29)
