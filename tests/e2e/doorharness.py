@@ -1,0 +1,315 @@
+"""Drive the built door (QUILLO_BIN) the way a BBS host does.
+
+The caller's line is a pseudo-terminal: the door opens its slave side as COM
+port n (environment QUILLO_COM<n> = the slave's path), and the harness holds
+the master side, rendering what the door sends with pyte (an emulator we did
+not write) and answering the door's ANSI cursor-position request
+(ESC [6n -> ESC [row;colR) as a real terminal would. The sysop's console is a
+second pseudo-terminal of 80 x 25 with TERM=xterm-256color: the door's own
+standard streams (pexpect), so its TerminalView draws there; that screen is
+rendered by pyte too.
+
+API (all waits raise AssertionError with both screens when they time out):
+
+    door = DoorRun(directory, "quillo!.cfg")      # arguments of the door
+    door = DoorRun(directory, "LOCAL", caller=False)  # no caller's line
+    door.caller.wait_for("to Continue")    # text anywhere on the caller's screen
+    door.caller.type("3\\r")               # bytes (str is sent as CP437)
+    door.caller.rows()                     # 25 rendered rows, right-trimmed
+    door.caller.received                   # every byte the door sent, as bytes
+    door.caller.hang_up()                  # the caller drops the line
+    door.sysop.wait_for("Aborting")        # the sysop's console, same calls
+    door.sysop.press("F10")                # a named key (KEYS) or raw text
+    door.terminate()                       # SIGTERM, as a host stopping a door
+    door.wait_exit(timeout=10) -> int      # exit code; the console is drained
+    door.assert_no_process_left()          # nothing of the door's session runs
+    door.close()                           # always safe; kills what is left
+
+`door_run` (conftest.py) is a fixture that builds DoorRun objects and closes
+them after the test. `put_lines`, `read_lines` and `DOOR_SYS` help with CR LF
+text files. Every wait polls the rendered screens; no test sleeps for a fixed
+time.
+"""
+
+import codecs
+import os
+import re
+import select
+import signal
+import threading
+import time
+
+import pexpect
+import pyte
+
+QUILLO = os.environ.get("QUILLO_BIN", "")
+
+COLUMNS, ROWS = 80, 25
+
+# The sysop's keys as xterm sends them.
+KEYS = {
+    "ENTER": "\r", "ESC": "\x1b",
+    "UP": "\x1b[A", "DOWN": "\x1b[B", "RIGHT": "\x1b[C", "LEFT": "\x1b[D", "HOME": "\x1b[H",
+    "F3": "\x1bOR", "F4": "\x1bOS", "F5": "\x1b[15~", "F6": "\x1b[17~", "F7": "\x1b[18~",
+    "F8": "\x1b[19~", "F9": "\x1b[20~", "F10": "\x1b[21~",
+    "ALT-X": "\x1bx", "ALT-N": "\x1bn",
+}
+
+# A DOOR.SYS of a caller on COM1 with 45 minutes left, every line as a BBS writes it.
+DOOR_SYS = [
+    "COM1:", "38400", "8", "1", "38400", "Y", "N", "N", "N", "JOHN DOE",            # 1-10
+    "SPRINGFIELD, IL", "217-555-1212", "217-555-3434", "SECRET", "100", "12",      # 11-16
+    "12-20-92", "2700", "45", "GR", "24", "N", "1,2,3", "1", "12/31/99", "42",     # 17-26
+    "Z", "3", "17", "0", "9999", "01/01/70", "C:\\BBS", "C:\\BBS\\GEN",            # 27-34
+    "DEMO SYSOP", "JD", "00:00", "Y", "Y", "Y", "7", "0", "12/20/92", "09:30",     # 35-44
+    "08:15", "99", "0", "120", "340", "A CALLER", "5", "2",                       # 45-52
+]
+
+
+def put_lines(path, lines):
+    """Writes lines as a DOS text file (CP437, CR LF)."""
+    path.write_bytes(b"".join(line.encode("cp437") + b"\r\n" for line in lines))
+
+
+def read_lines(path):
+    """A DOS text file's lines (CR LF ends, CP437)."""
+    text = path.read_bytes().decode("cp437")
+    assert text.endswith("\r\n") or text == "", f"{path} does not end with CR LF"
+    return text.split("\r\n")[:-1]
+
+
+class _Screen(pyte.Screen):
+    """pyte's screen plus what it lacks: the xterm scrolls and repeat that
+    ncurses sends (SU, SD, REP), and an answer channel for reports."""
+
+    answer = None
+    last_drawn = " "
+
+    def draw(self, data):
+        if data:
+            self.last_drawn = data[-1]
+        super().draw(data)
+
+    def scroll_up(self, count=1, *rest):
+        top, bottom = self.margins or pyte.screens.Margins(0, self.lines - 1)
+        x, y = self.cursor.x, self.cursor.y
+        self.cursor.y = bottom
+        for _ in range(max(count, 1)):
+            self.index()
+        self.cursor.x, self.cursor.y = x, y
+
+    def scroll_down(self, count=1, *rest):
+        top, bottom = self.margins or pyte.screens.Margins(0, self.lines - 1)
+        x, y = self.cursor.x, self.cursor.y
+        self.cursor.y = top
+        for _ in range(max(count, 1)):
+            self.reverse_index()
+        self.cursor.x, self.cursor.y = x, y
+
+    def repeat_last(self, count=1, *rest):
+        self.draw(self.last_drawn * max(count, 1))
+
+    def write_process_input(self, data):
+        if self.answer:
+            self.answer(data)
+
+
+class _Stream(pyte.Stream):
+    csi = dict(pyte.Stream.csi, S="scroll_up", T="scroll_down", b="repeat_last")
+
+
+class _Terminal:
+    """A rendered screen fed from a background reader; waits poll it."""
+
+    def __init__(self, name, decode):
+        self.name = name
+        self.screen = _Screen(COLUMNS, ROWS)
+        self.stream = _Stream(self.screen)
+        self.received = b""
+        self.closed = threading.Event()
+        self._decode = decode
+        self._lock = threading.Lock()
+        self.peer = None  # the other terminal, for failure reports
+
+    def _feed(self, data):
+        with self._lock:
+            self.received += data
+            self.stream.feed(self._decode(data))
+
+    def rows(self):
+        with self._lock:
+            return [row.rstrip() for row in self.screen.display]
+
+    def text(self):
+        return "\n".join(self.rows())
+
+    def cell(self, row, column):
+        """The pyte cell at 1-based row and column (char, fg, bg, bold, blink)."""
+        with self._lock:
+            return self.screen.buffer[row - 1][column - 1]
+
+    def wait_for(self, text, timeout=20):
+        """Until text (a string, or a compiled regular expression) is on the screen."""
+        deadline = time.monotonic() + timeout
+        while True:
+            shown = self.text()
+            if (text.search(shown) if isinstance(text, re.Pattern) else text in shown):
+                return
+            if time.monotonic() > deadline:
+                report = f"{self.name} never showed {text!r}:\n{shown}"
+                if self.peer:
+                    report += f"\n--- {self.peer.name}:\n{self.peer.text()}"
+                raise AssertionError(report)
+            self.closed.wait(0.02)
+
+
+class CallerLine(_Terminal):
+    """The master side of the caller's pseudo-terminal."""
+
+    def __init__(self):
+        super().__init__("caller", lambda data: data.decode("cp437"))
+        self.master, self.slave = os.openpty()
+        self.device = os.ttyname(self.slave)
+        self.screen.answer = self._answer
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._read, daemon=True)
+        self._thread.start()
+
+    def _answer(self, data):
+        if not self._stop.is_set():
+            os.write(self.master, data.encode("ascii"))
+
+    def _read(self):
+        while not self._stop.is_set():
+            ready, _, _ = select.select([self.master], [], [], 0.05)
+            if not ready:
+                continue
+            try:
+                data = os.read(self.master, 65536)
+            except OSError:
+                break
+            if not data:
+                break
+            self._feed(data)
+        self.closed.set()
+
+    def type(self, data):
+        os.write(self.master, data.encode("cp437") if isinstance(data, str) else data)
+
+    def hang_up(self):
+        """The caller drops the line: the master side closes."""
+        if self._stop.is_set():
+            return
+        self._stop.set()
+        self._thread.join()
+        os.close(self.master)
+        os.close(self.slave)
+
+    close = hang_up
+
+
+class SysopConsole(_Terminal):
+    """The door's own terminal, through pexpect."""
+
+    def __init__(self, child):
+        decoder = codecs.getincrementaldecoder("utf-8")(errors="replace")
+        super().__init__("sysop", decoder.decode)
+        self.child = child
+        self._thread = threading.Thread(target=self._read, daemon=True)
+        self._thread.start()
+
+    def _read(self):
+        while True:
+            try:
+                data = self.child.read_nonblocking(65536, timeout=0.05)
+            except pexpect.TIMEOUT:
+                continue
+            except (pexpect.EOF, OSError, ValueError):
+                break
+            self._feed(data)
+        self.closed.set()
+
+    def press(self, *keys):
+        """Named keys (KEYS) or literal text, in order."""
+        for key in keys:
+            self.child.send(KEYS.get(key, key))
+
+    type = press
+
+
+def _session_members(session_id):
+    members = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        # fields[0] is the state; the session id is the 6th field after the name
+        if int(fields[3]) == session_id and fields[0] != "Z":
+            members.append(int(entry))
+    return members
+
+
+class DoorRun:
+    """One run of the door: started in directory with the given arguments."""
+
+    def __init__(self, directory, *arguments, caller=True, com=1, env=None):
+        assert QUILLO, "QUILLO_BIN is not set"
+        self.directory = directory
+        self.caller = CallerLine() if caller else None
+        environment = {
+            "TERM": "xterm-256color",
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": str(directory),
+            "LANG": "C.UTF-8",
+        }
+        if self.caller:
+            environment[f"QUILLO_COM{com}"] = self.caller.device
+        environment.update(env or {})
+        self.child = pexpect.spawn(QUILLO, list(arguments), cwd=str(directory),
+                                   dimensions=(ROWS, COLUMNS), env=environment)
+        self.pid = self.child.pid
+        self.sysop = SysopConsole(self.child)
+        if self.caller:
+            self.caller.peer, self.sysop.peer = self.sysop, self.caller
+        self.exit_code = None
+
+    def terminate(self, sig=signal.SIGTERM):
+        os.kill(self.pid, sig)
+
+    def wait_exit(self, timeout=10):
+        """The door's exit code, once it has ended and its console is drained."""
+        deadline = time.monotonic() + timeout
+        while not self.sysop.closed.wait(0.05):
+            if time.monotonic() > deadline:
+                shown = self.sysop.text()
+                if self.caller:
+                    shown += "\n--- caller:\n" + self.caller.text()
+                raise AssertionError(f"the door did not end within {timeout} s:\n{shown}")
+        self.child.wait()
+        self.child.close()
+        self.exit_code = self.child.exitstatus
+        if self.exit_code is None and self.child.signalstatus is not None:
+            self.exit_code = -self.child.signalstatus
+        return self.exit_code
+
+    def assert_no_process_left(self, timeout=5):
+        deadline = time.monotonic() + timeout
+        while _session_members(self.pid):
+            if time.monotonic() > deadline:
+                raise AssertionError(f"left running: {_session_members(self.pid)}")
+            time.sleep(0.05)
+
+    def close(self):
+        if self.child.isalive():
+            self.child.terminate(force=True)
+        for pid in _session_members(self.pid):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+        if self.caller:
+            self.caller.close()

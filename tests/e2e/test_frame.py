@@ -1,0 +1,115 @@
+"""The door frame end to end: a DOOR.SYS caller on a pseudo-terminal line, the
+sysop's console on another; the ways a visit starts and ends."""
+
+import re
+
+from doorharness import DOOR_SYS, read_lines
+
+FIRST_PROMPT = "Press <ENTER> to Continue"
+ERROR_LINE = re.compile(
+    r"^Portico: ERROR # {2}(\d+) {2}in Line 0 {2}ON \d\d-\d\d-\d{4} AT \d\d:\d\d:\d\d$")
+
+
+def written_back(library):
+    lines = read_lines(library / "DOOR.SYS")
+    assert len(lines) == 52
+    return lines
+
+
+def assert_time_written_back(library):
+    """The drop file as read, with the minutes left now on line 19."""
+    lines = written_back(library)
+    assert int(lines[18]) in (44, 45)  # a minute boundary may pass during the visit
+    assert lines[:18] + lines[19:] == DOOR_SYS[:18] + DOOR_SYS[19:]
+
+
+def test_visit_reaches_the_first_prompt_on_both_screens(door_sys_library, door_run):
+    door = door_run(door_sys_library, "quillo!.cfg")
+
+    door.caller.wait_for(FIRST_PROMPT)
+    door.sysop.wait_for(FIRST_PROMPT)
+    # The sysop's status line names the caller and the time left.
+    door.sysop.wait_for("JOHN DOE")
+    assert re.search(r"\b4[45]\b", door.sysop.rows()[24])
+    # The probe was answered, so the door speaks ANSI: the prompt is positioned on row 23.
+    assert FIRST_PROMPT in door.caller.rows()[22]
+
+
+def test_caller_hanging_up_writes_the_time_back(door_sys_library, door_run):
+    door = door_run(door_sys_library, "quillo!.cfg")
+    door.caller.wait_for(FIRST_PROMPT)
+
+    door.caller.hang_up()
+
+    assert door.wait_exit() == 0
+    door.assert_no_process_left()
+    assert_time_written_back(door_sys_library)
+    assert not (door_sys_library / "PORTIC.ERR").exists()
+
+
+def test_host_stopping_the_door_writes_the_time_back(door_sys_library, door_run):
+    door = door_run(door_sys_library, "quillo!.cfg")
+    door.caller.wait_for(FIRST_PROMPT)
+
+    door.terminate()
+
+    assert door.wait_exit() == 0
+    door.assert_no_process_left()
+    assert_time_written_back(door_sys_library)
+    assert "Thank you for using" not in door.caller.text()  # a quiet end
+
+
+def test_sysop_sends_the_caller_back_with_the_farewell(door_sys_library, door_run):
+    door = door_run(door_sys_library, "quillo!.cfg")
+    door.caller.wait_for(FIRST_PROMPT)
+
+    door.sysop.press("F8")
+
+    door.caller.wait_for("Thank you for using Quillo!")
+    door.caller.wait_for("Please wait while Night Owl BBS reloads.")
+    assert door.wait_exit() == 0
+    door.assert_no_process_left()
+    assert_time_written_back(door_sys_library)
+
+
+def test_missing_drop_file_ends_in_the_error_trap(door_sys_library, door_run):
+    (door_sys_library / "DOOR.SYS").unlink()
+
+    door = door_run(door_sys_library, "quillo!.cfg")
+
+    door.sysop.wait_for("File not found  Aborting.......")
+    assert door.wait_exit() == 0
+    door.assert_no_process_left()
+    lines = read_lines(door_sys_library / "PORTIC.ERR")
+    assert len(lines) == 1
+    assert ERROR_LINE.match(lines[0]).group(1) == "53"
+    assert not (door_sys_library / "DOOR.SYS").exists()
+    assert door.caller.received == b""  # the line was never opened
+
+
+def test_short_drop_file_is_reported_and_left_alone(door_sys_library, door_run):
+    put = door_sys_library / "DOOR.SYS"
+    put.write_bytes(b"\r\n".join(line.encode() for line in DOOR_SYS[:51]) + b"\r\n")
+    before = put.read_bytes()
+
+    door = door_run(door_sys_library, "quillo!.cfg")
+
+    door.sysop.wait_for("Input Past End  Aborting.......")
+    assert door.wait_exit() == 0
+    assert ERROR_LINE.match(read_lines(door_sys_library / "PORTIC.ERR")[0]).group(1) == "62"
+    assert put.read_bytes() == before
+
+
+def test_local_run_at_the_console(library, door_run):
+    before = sorted(p.name for p in library.iterdir())
+    door = door_run(library, "LOCAL", caller=False)
+
+    door.sysop.wait_for(FIRST_PROMPT)
+    door.sysop.wait_for("SysOp")  # the local caller on the status line
+    door.sysop.press("F8")
+
+    assert door.wait_exit() == 0
+    door.assert_no_process_left()
+    after = sorted(p.name for p in library.iterdir())
+    assert [name for name in after if name not in before] in ([], ["quillo.log"])
+    assert "DOOR.SYS" not in after
