@@ -20,7 +20,7 @@ std::string FlagText(int16_t value) {
     return text;
 }
 
-void PutFlags(std::string& record, const DoorState& s) {
+void PutTogglesAndSysopNext(std::string& record, const DoorState& s) {
     PutText(record, 0, 2, FlagText(s.localDisplay));
     PutText(record, 2, 2, FlagText(s.printerOn));
     PutText(record, 4, 2, FlagText(s.pageBell));
@@ -75,13 +75,13 @@ void WritePcboardSysRecord(Door& door, const std::string& path) {
     const DoorState& s = door.state;
     std::string record;
     if (s.loggingOff == 1) {
-        // The BBS takes a record blank past the flags as a caller who has gone.
+        // A caller who logged off leaves only the toggles and sysop-next behind.
         record.assign(kPcboardSysLength, ' ');
-        PutFlags(record, s);
+        PutTogglesAndSysopNext(record, s);
     } else {
         record = door.work.pcboardSysRecord;
         record.resize(kPcboardSysLength, ' ');
-        PutFlags(record, s);
+        PutTogglesAndSysopNext(record, s);
         PutText(record, 11, 1, s.graphicsText);
         PutText(record, 12, 1, s.pcbNodeChat);
         PutInt16LE(record, 54, s.minutesUsed);

@@ -39,6 +39,12 @@ TEST_F(PcbLogOffTest, WritesAClearedPcboardSysAndFourCallerLogLines) {
                        "\r\n" + std::string(62, '*') + "\r\n");
 }
 
+TEST_F(PcbLogOffTest, ACallerMadeLocalByTheDropFileIsLoggedToo) {
+    fake.state().localMode = 1;
+    WritePcboardSys(fake.door);
+    EXPECT_EQ(ReadBytes(CallerLogPath()).size(), 4u * 64);
+}
+
 TEST_F(PcbLogOffTest, CallerLogIsNamedByTheNode) {
     const std::pair<int16_t, std::string> cases[] = {
         {3, "CALLER3"}, {12, "CALLER12"}, {0, "CALLER"}, {-1, "CALLER"}};
