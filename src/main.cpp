@@ -3,6 +3,17 @@
 
 #include "library/door_main.h"
 #include "platform/real_platform.h"
+#include "platform/text.h"
+
+namespace {
+
+// LOCAL, SETUP and VERIFY belong to the sysop's terminal whatever QUILLO_COM<n> says.
+bool IsLocalRun(const std::string& commandLine) {
+    std::string upper = ToUpper(TrimLeft(commandLine));
+    return upper.find("LOCAL") != std::string::npos || upper == "SETUP" || upper == "VERIFY";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string commandLine;
@@ -11,5 +22,6 @@ int main(int argc, char** argv) {
         commandLine += argv[i];
     }
     RealPlatform real;
+    real.SetLocalRun(IsLocalRun(commandLine));
     return DoorMain(real.platform(), commandLine);
 }
