@@ -17,6 +17,7 @@ API (all waits raise AssertionError with both screens when they time out):
     door.caller.type("3\\r")               # bytes (str is sent as CP437)
     door.caller.rows()                     # 25 rendered rows, right-trimmed
     door.caller.received                   # every byte the door sent, as bytes
+    door.caller.wait_bytes(n) -> float     # until more than n bytes came; when (perf_counter)
     door.caller.hang_up()                  # the caller drops the line
     door.sysop.wait_for("Aborting")        # the sysop's console, same calls
     door.sysop.press("F10")                # a named key (KEYS) or raw text
@@ -126,15 +127,28 @@ class _Terminal:
         self.screen = _Screen(COLUMNS, ROWS)
         self.stream = _Stream(self.screen)
         self.received = b""
+        self.last_arrival = 0.0  # time.perf_counter() of the latest bytes
+        self.arrived = threading.Condition()
         self.closed = threading.Event()
         self._decode = decode
         self._lock = threading.Lock()
         self.peer = None  # the other terminal, for failure reports
 
     def _feed(self, data):
+        arrival = time.perf_counter()
         with self._lock:
             self.received += data
             self.stream.feed(self._decode(data))
+        with self.arrived:
+            self.last_arrival = arrival
+            self.arrived.notify_all()
+
+    def wait_bytes(self, count, timeout=5):
+        """Until more than count bytes have been received in all; their arrival time."""
+        with self.arrived:
+            if not self.arrived.wait_for(lambda: len(self.received) > count, timeout):
+                raise AssertionError(f"{self.name}: nothing more arrived within {timeout} s")
+            return self.last_arrival
 
     def rows(self):
         with self._lock:
