@@ -113,3 +113,14 @@ def test_local_run_at_the_console(library, door_run):
     after = sorted(p.name for p in library.iterdir())
     assert [name for name in after if name not in before] in ([], ["quillo.log"])
     assert "DOOR.SYS" not in after
+
+
+def test_host_stopping_a_local_run(library, door_run):
+    door = door_run(library, "LOCAL", caller=False)
+    door.sysop.wait_for(FIRST_PROMPT)
+
+    door.terminate()
+
+    assert door.wait_exit() == 0
+    door.assert_no_process_left()
+    assert not (library / "DOOR.SYS").exists()
