@@ -79,8 +79,10 @@ float LeadingFieldNumber(std::string_view text) {
         size_t exponent = end + 1;
         if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
         size_t exponentEnd = digitsFrom(exponent);
-        if (exponentEnd > exponent)
-            number += "E" + std::string(text.substr(end + 1, exponentEnd - end - 1));
+        if (exponentEnd > exponent) {
+            number += 'E';
+            number.append(text.substr(end + 1, exponentEnd - end - 1));
+        }
     }
     double value = std::strtod(number.c_str(), nullptr);
     if (!std::isfinite(value)) return 0;

@@ -12,7 +12,9 @@ namespace {
 
 // " 1.] " .. "15.] ": five characters, so the texts line up.
 std::string ListPrefix(int number) {
-    return (number < 10 ? " " : "") + std::to_string(number) + ".] ";
+    std::string prefix = std::to_string(number) + ".] ";
+    if (number < 10) prefix.insert(prefix.begin(), ' ');
+    return prefix;
 }
 
 void ChangeArticle(SetupSession& session, int menu, MenuFileRecords& records, int slot) {
