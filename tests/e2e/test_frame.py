@@ -30,7 +30,7 @@ def test_visit_reaches_the_first_prompt_on_both_screens(door_sys_library, door_r
     door.sysop.wait_for(FIRST_PROMPT)
     # The sysop's status line names the caller and the time left.
     door.sysop.wait_for("JOHN DOE")
-    assert re.search(r"\b4[45]\b", door.sysop.rows()[24])
+    assert door.sysop.rows()[24][69:73].strip() in ("44", "45")  # minutes left, columns 70-73
     # The probe was answered, so the door speaks ANSI: the prompt is positioned on row 23.
     assert FIRST_PROMPT in door.caller.rows()[22]
 
