@@ -264,4 +264,16 @@ TEST_F(CallerInputTest, KeyCodeIsFirstCharacterPlus256TimesSecond) {
         EXPECT_EQ(KeyCode(c.key), c.code) << c.code;
 }
 
+TEST_F(CallerInputTest, LineThatDoesNotReopenTakesTheCarrierLostExit) {
+    state().bbsName = "Night Owl";
+    fake.line.openSucceeds = false;
+
+    const Ending ending = Input(0, 0);
+
+    EXPECT_EQ(ending.kind, Ending::Exited);
+    EXPECT_EQ(fake.line.opens, 1);
+    EXPECT_EQ(ElapsedSeconds(), 52);  // idle 50 s, then the 2 s with the port closed
+    EXPECT_EQ(Row(10), std::string(19, ' ') + "Carrier lost ... Loading Night Owl");
+}
+
 }  // namespace
