@@ -169,7 +169,10 @@ MenuList ReadMenuList(std::string_view path) {
 }
 
 MenuFileRecords ReadMenuFile(std::string_view path) {
-    std::string bytes = ReadFileBytes(path);
+    return ParseMenuFile(ReadFileBytes(path), path);
+}
+
+MenuFileRecords ParseMenuFile(std::string_view bytes, std::string_view path) {
     FieldStream stream{bytes, 0, std::string(path)};
     MenuFileRecords records;
     for (int i = 1; i <= kArticleSlots; ++i) {

@@ -69,6 +69,8 @@ std::string MenuFileName(int menuNumber);
 SysopConfig ReadSysopConfig(std::string_view path);
 MenuList ReadMenuList(std::string_view path);
 MenuFileRecords ReadMenuFile(std::string_view path);
+// The records of a menu file's bytes; path names the file in the error.
+MenuFileRecords ParseMenuFile(std::string_view bytes, std::string_view path);
 
 // Whole-file texts in the written form, each line ended by CR LF.
 std::string SysopConfigText(const SysopConfig& config);

@@ -8,6 +8,7 @@
 #include "library/config_files.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "setup/block_reader.h"
 #include "setup/console.h"
 #include "setup/line_count.h"
 #include "setup/setup_items.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int kProgressRow = 15;
-constexpr size_t kProgressBlockBytes = 1 << 20;
 
 // Every file of the current directory whose name begins with "menu" in any
 // case goes, whatever its extension; directories stay. Failures are ignored.
@@ -49,38 +49,41 @@ void DrawProgress(Platform& platform, const std::string& fileName, int64_t lines
 
 // The article's line count. The progress line shows the lines read so far;
 // the screen ends as if it had been redrawn before every line, showing one
-// less than the count, but it is drawn only once per block.
+// less than the count, but it is drawn only once per block read.
 int64_t CountArticleLines(Platform& platform, const std::string& fileName) {
-    std::string bytes = ReadFileBytes(fileName);
-    if (bytes.empty()) return 0;
-    DrawProgress(platform, fileName, 0);
     LineCounter counter;
-    std::string_view rest = bytes;
-    while (!rest.empty()) {
-        std::string_view block = rest.substr(0, kProgressBlockBytes);
-        rest.remove_prefix(block.size());
-        CountLinesIn(counter, block);
-        bool moreLinesFollow = !rest.empty() && !(counter.lastWasCr && rest == "\n");
-        if (moreLinesFollow && counter.lines > 0) {
+    bool started = false;
+    ReadFileInBlocks(fileName, [&](std::string_view block) {
+        if (!started) {
+            DrawProgress(platform, fileName, 0);
+            started = true;
+        } else if (counter.lines > 0 && !(counter.lastWasCr && block == "\n")) {
+            // This block begins at least one more line, so the count so far
+            // is below the final one.
             DrawProgress(platform, fileName, counter.lines);
             platform.mirror.Present(platform.screen);
         }
-    }
+        CountLinesIn(counter, block);
+    });
     int64_t count = FinishLineCount(counter);
     if (count > 1) DrawProgress(platform, fileName, count - 1);
     platform.mirror.Present(platform.screen);
     return count;
 }
 
+// A menu file whose records come out as they were read is left alone, which
+// spares a rewrite and its flush to disk.
 void VerifyMenu(Platform& platform, int menuNumber) {
     std::string menuFile = VerifierMenuFileName(menuNumber);
-    MenuFileRecords records = ReadMenuFile(menuFile);
+    std::string bytes = ReadFileBytes(menuFile);
+    MenuFileRecords records = ParseMenuFile(bytes, menuFile);
     for (int slot = 1; slot <= kArticleSlots; ++slot) {
         MenuFileRecord& record = records[slot];
         if (record.description == kEmptySlot) continue;
         record.lineCount = static_cast<float>(CountArticleLines(platform, record.fileName));
     }
-    WriteMenuFile(menuFile, records);
+    std::string text = MenuFileText(records);
+    if (text != bytes) WriteFileAtomically(menuFile, text);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,23 @@ TEST(Verifier, LineCountsFollowTheReadersLines) {
             CountLinesIn(counter, std::string_view(bytes).substr(split));
             EXPECT_EQ(FinishLineCount(counter), lines) << "split at " << split;
         }
+    }
+}
+
+// The counter works sixteen bytes at a time: it must agree with the line
+// reader on any mix of line ends, wherever a block or a chunk ends.
+TEST(Verifier, LineCountsAgreeWithTheLineReaderOnMixedLineEnds) {
+    std::mt19937 random(3);
+    for (int trial = 0; trial < 300; ++trial) {
+        std::string bytes;
+        size_t length = random() % 80;
+        for (size_t i = 0; i < length; ++i) bytes += "ab\r\n"[random() % 4];
+        size_t split = length == 0 ? 0 : random() % (length + 1);
+        LineCounter counter;
+        CountLinesIn(counter, std::string_view(bytes).substr(0, split));
+        CountLinesIn(counter, std::string_view(bytes).substr(split));
+        EXPECT_EQ(FinishLineCount(counter), static_cast<int64_t>(SplitTextLines(bytes).size()))
+            << "split at " << split;
     }
 }
 
