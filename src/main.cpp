@@ -1,6 +1,7 @@
 // Builds the real platform and runs the program.
 #include <string>
 
+#include "frame/start_up.h"
 #include "library/door_main.h"
 #include "platform/real_platform.h"
 #include "platform/text.h"
@@ -10,7 +11,7 @@ namespace {
 // LOCAL, SETUP and VERIFY belong to the sysop's terminal whatever QUILLO_COM<n> says.
 bool IsLocalRun(const std::string& commandLine) {
     std::string upper = ToUpper(TrimLeft(commandLine));
-    return upper.find("LOCAL") != std::string::npos || upper == "SETUP" || upper == "VERIFY";
+    return CommandLineSaysLocal(commandLine) || upper == "SETUP" || upper == "VERIFY";
 }
 
 }  // namespace

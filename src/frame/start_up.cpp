@@ -103,6 +103,18 @@ bool ReplyPending(Door& door, bool& bracketSeen) {
 
 }  // namespace
 
+bool CommandLineSaysLocal(const std::string& commandLine) {
+    const std::string command = ToUpper(commandLine);
+    size_t start = 0;
+    while (start <= command.size()) {
+        size_t blank = command.find(' ', start);
+        if (blank == std::string::npos) blank = command.size();
+        if (command.compare(start, blank - start, "LOCAL") == 0) return true;
+        start = blank + 1;
+    }
+    return false;
+}
+
 void OpenDoor(Door& door, const std::string& commandLine) {
     DoorState& state = door.state;
     const std::string command = ToUpper(commandLine);
@@ -116,7 +128,7 @@ void OpenDoor(Door& door, const std::string& commandLine) {
     state.lastKeySeconds = SecondsNow(door);
     TakeIrq(door, command);
 
-    if (command.find("LOCAL") != std::string::npos) {
+    if (CommandLineSaysLocal(command)) {
         door.work.startedLocal = true;
         SetLocalCaller(door);
     } else {

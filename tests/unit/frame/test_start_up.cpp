@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "frame/start_up.h"
 #include "frame_test.h"
 #include "platform/text.h"
@@ -82,7 +84,7 @@ TEST_F(StartUpTest, IrqFromTheCommandLine) {
 }
 
 TEST_F(StartUpTest, WordLocalRunsAtTheConsoleWithoutFiles) {
-    for (const char* commandLine : {"LOCAL", "local", "q.cfg LOCAL", "/home/bbs/local/q.cfg"}) {
+    for (const char* commandLine : {"LOCAL", "local", "q.cfg LOCAL", "q.cfg /2 LOCAL"}) {
         state() = DoorState{};
         door().work = FrameWork{};
 
@@ -110,6 +112,18 @@ TEST_F(StartUpTest, WordLocalRunsAtTheConsoleWithoutFiles) {
         EXPECT_EQ(fake.line.opens, 0);
         EXPECT_EQ(Sent(), "");
     }
+}
+
+TEST_F(StartUpTest, PathHoldingTheLettersLocalIsStillAConfigurationFile) {
+    GiveConfiguration();
+    std::filesystem::create_directories("usr/local/bbs");
+    std::filesystem::rename("q.cfg", "usr/local/bbs/q.cfg");
+
+    ASSERT_EQ(Open("usr/local/bbs/q.cfg").kind, Ending::Returned);
+
+    EXPECT_FALSE(door().work.startedLocal);
+    EXPECT_EQ(state().userName, "JOHN DOE");
+    EXPECT_TRUE(fake.line.open);
 }
 
 TEST_F(StartUpTest, DropFileSayingLocalOpensNoPort) {
