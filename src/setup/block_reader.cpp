@@ -1,10 +1,6 @@
 #include "setup/block_reader.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <memory>
-#include <string>
-#include <vector>
 
 #include "platform/files.h"
 
@@ -32,27 +28,30 @@ int ErrorNumberFor(int error) {
     }
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 }  // namespace
+
+BlockFileReader::BlockFileReader(std::string_view path) : path_(path) {
+    std::string resolved = ResolvePath(path);
+    file_ = std::fopen(resolved.c_str(), "rb");
+    if (!file_) throw FileError(ErrorNumberFor(errno), path_, "cannot open " + resolved);
+    std::setvbuf(file_, nullptr, _IONBF, 0);  // the blocks are the buffer
+    block_.resize(kBlockBytes);
+}
+
+BlockFileReader::~BlockFileReader() {
+    if (file_) std::fclose(file_);
+}
+
+std::string_view BlockFileReader::NextBlock() {
+    size_t got = std::fread(block_.data(), 1, block_.size(), file_);
+    if (got == 0 && std::ferror(file_))
+        throw FileError(ErrorNumberFor(errno), path_, "cannot read " + path_);
+    return std::string_view(block_.data(), got);
+}
 
 void ReadFileInBlocks(std::string_view path,
                       const std::function<void(std::string_view)>& takeBlock) {
-    std::string resolved = ResolvePath(path);
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(resolved.c_str(), "rb"));
-    if (!file) throw FileError(ErrorNumberFor(errno), std::string(path), "cannot open " + resolved);
-    std::setvbuf(file.get(), nullptr, _IONBF, 0);  // the blocks are the buffer
-    std::vector<char> block(kBlockBytes);
-    for (;;) {
-        size_t got = std::fread(block.data(), 1, block.size(), file.get());
-        if (got > 0) takeBlock(std::string_view(block.data(), got));
-        if (got < block.size()) {
-            if (std::ferror(file.get()))
-                throw FileError(ErrorNumberFor(errno), std::string(path),
-                                "cannot read " + resolved);
-            return;
-        }
-    }
+    BlockFileReader reader(path);
+    for (std::string_view block = reader.NextBlock(); !block.empty(); block = reader.NextBlock())
+        takeBlock(block);
 }

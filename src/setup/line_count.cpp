@@ -23,22 +23,38 @@ void CountScalar(const unsigned char* data, size_t size, LineEnds& ends, bool& c
 }
 
 #if defined(__SSE2__)
-// Sixteen bytes at a time: an article of a million lines is counted about as
-// fast as it can be read.
+// The bytes set in each lane of a comparison result (0xFF each), summed.
+int64_t SumLanes(__m128i bytes) {
+    __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
+    return _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+}
+
+// Sixteen bytes at a time, with per-lane tallies that are summed before they
+// can overflow: an article of a million lines is counted about as fast as it
+// can be read.
 size_t CountWide(const unsigned char* data, size_t size, LineEnds& ends, bool& crBefore) {
     const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-    unsigned carry = crBefore ? 1 : 0;
+    __m128i previousCr = _mm_insert_epi16(_mm_setzero_si128(), crBefore ? 0xFF00 : 0, 7);
     size_t i = 0;
-    for (; i + 16 <= size; i += 16) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        unsigned lfMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
-        unsigned crMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
-        ends.lf += __builtin_popcount(lfMask);
-        ends.cr += __builtin_popcount(crMask);
-        ends.crLf += __builtin_popcount(((crMask << 1) | carry) & lfMask);
-        carry = (crMask >> 15) & 1;
+    while (i + 16 <= size) {
+        __m128i lfTally = _mm_setzero_si128(), crTally = _mm_setzero_si128(),
+                pairTally = _mm_setzero_si128();
+        for (int round = 0; round < 255 && i + 16 <= size; ++round, i += 16) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            __m128i isLf = _mm_cmpeq_epi8(bytes, lf), isCr = _mm_cmpeq_epi8(bytes, cr);
+            // Each lane asks: was the byte before me a CR?
+            __m128i crBeforeLane =
+                _mm_or_si128(_mm_slli_si128(isCr, 1), _mm_srli_si128(previousCr, 15));
+            lfTally = _mm_sub_epi8(lfTally, isLf);
+            crTally = _mm_sub_epi8(crTally, isCr);
+            pairTally = _mm_sub_epi8(pairTally, _mm_and_si128(crBeforeLane, isLf));
+            previousCr = isCr;
+        }
+        ends.lf += SumLanes(lfTally);
+        ends.cr += SumLanes(crTally);
+        ends.crLf += SumLanes(pairTally);
     }
-    crBefore = carry != 0;
+    crBefore = (_mm_extract_epi16(previousCr, 7) & 0xFF00) != 0;
     return i;
 }
 #else

@@ -5,9 +5,23 @@
 // contained in every line that is not empty.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The counting fed block by block, so a large log is never held whole.
+class LineTextCounter {
+  public:
+    explicit LineTextCounter(const std::vector<std::string>& texts);
+    ~LineTextCounter();
+    void Feed(std::string_view block);
+    std::vector<int64_t> Counts() const;  // one per text, in the order given
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 std::vector<int64_t> CountLinesContaining(std::string_view log,
                                           const std::vector<std::string>& texts);

@@ -7,6 +7,7 @@
 #include "library/config_files.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "setup/block_reader.h"
 #include "setup/console.h"
 #include "setup/log_counter.h"
 #include "setup/setup_items.h"
@@ -63,12 +64,16 @@ void MakeStatistics(SetupSession& session) {
         "Statistics created on " + DateText(today) + " at " + TimeText(now) + ".\r\n\r\n\r\n";
     WriteFileAtomically(kStatsFile, report);
 
-    // One pass over the log counts the openings and every listed article.
-    std::string log = ReadFileBytes(kLogFile);
+    // One pass over the log counts the openings and every listed article. The
+    // log is opened first: when it is missing, that is the failure reported.
+    BlockFileReader log(kLogFile);
     ListedArticles listed = ReadListedArticles();
     std::vector<std::string> texts{"OPENED"};
     texts.insert(texts.end(), listed.fileNames.begin(), listed.fileNames.end());
-    std::vector<int64_t> counts = CountLinesContaining(log, texts);
+    LineTextCounter counter(texts);
+    for (std::string_view block = log.NextBlock(); !block.empty(); block = log.NextBlock())
+        counter.Feed(block);
+    std::vector<int64_t> counts = counter.Counts();
 
     WriteLine(platform, "Quillo! was opened" + PrintedNumber(counts[0]) + "time(s).");
     report += "       Quillo! was opened " + PrintedNumber(counts[0]) + " time(s).\r\n\r\n";

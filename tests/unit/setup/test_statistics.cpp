@@ -105,6 +105,16 @@ TEST(Statistics, OnePassAgreesWithALineByLineSearch) {
         expected.push_back(count);
     }
     EXPECT_EQ(CountLinesContaining(log, names), expected);
+    // The same fed in blocks of any size, cut anywhere, even inside a line.
+    for (int trial = 0; trial < 20; ++trial) {
+        LineTextCounter counter(names);
+        for (size_t at = 0; at < log.size();) {
+            size_t size = 1 + random() % (trial < 10 ? 7 : 3000);
+            counter.Feed(std::string_view(log).substr(at, size));
+            at += size;
+        }
+        EXPECT_EQ(counter.Counts(), expected) << "trial " << trial;
+    }
 }
 
 TEST(Statistics, AMissingMenuFileEndsTheRunAfterTheMenusBeforeIt) {
