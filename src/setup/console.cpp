@@ -13,7 +13,7 @@
 namespace {
 
 constexpr size_t kLongestAnswer = 255;  // the runtime's line-input limit
-constexpr char kBackspace = 8, kDelete = 127;
+constexpr char kBackspace = 8, kDelete = 127, kControlC = 3;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -116,6 +116,7 @@ std::string ReadAnswerLine(Platform& platform) {
         if (key.size() != 1) continue;  // extended keys have no place in an answer
         char c = key[0];
         if (c == '\r' || c == '\n') break;
+        if (c == kControlC) throw SetupInterrupted{};  // the terminal is raw: no SIGINT
         if (c == kBackspace || c == kDelete) {
             if (!answer.empty()) {
                 answer.pop_back();

@@ -18,8 +18,8 @@ void WriteText(Platform& platform, std::string_view text);
 // Writes text and moves to column 1 of the next row, scrolling at the bottom.
 void WriteLine(Platform& platform, std::string_view text = {});
 
-// Thrown when a hang-up or interrupt signal arrives while waiting for keys:
-// the utility ends.
+// Thrown when a hang-up or interrupt signal arrives while waiting for keys,
+// or Ctrl-C is typed: the utility ends.
 struct SetupInterrupted {};
 
 // Reads keys until ENTER, echoing them; backspace erases. Never spins: it

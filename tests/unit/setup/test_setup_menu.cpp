@@ -44,4 +44,12 @@ TEST(SetupMenu, RedoFromStartForAWord) {
     EXPECT_EQ(rig.Row(12), "Selection ---> 6");
 }
 
+TEST(SetupMenu, ControlCEndsTheUtility) {
+    SetupRig rig;
+    rig.keyboard.keys = {'7', 3, '6', '\r'};
+    EXPECT_NE(SetupMain(rig.platform), 0);
+    EXPECT_EQ(rig.Row(10), "Selection ---> 7");
+    EXPECT_EQ(rig.keyboard.keys.size(), 2u);  // nothing read after Ctrl-C
+}
+
 }  // namespace
