@@ -18,12 +18,8 @@ import sys
 import tempfile
 import time
 
-import pexpect
-import pyte
-
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from test_setup import SysopScreen, SysopStream  # noqa: E402
 
 RUNS = 5
 LOG_LINES = 1_000_000
@@ -59,26 +55,24 @@ def write_log(path, names):
         f.write(("\r\n".join(lines[:LOG_LINES]) + "\r\n").encode())
 
 
-def run_console(quillo, directory, word, keys=b""):
-    """Runs quillo on an 80 x 25 pseudo-terminal; returns (seconds, screen)."""
-    screen = SysopScreen(80, 25)
-    stream = SysopStream(screen)
-    env = {"TERM": "xterm-256color", "PATH": "/usr/bin:/bin", "HOME": directory}
+def run_console(quillo, directory, word, keys=""):
+    """Runs quillo on an 80 x 25 pseudo-terminal; returns (seconds, rendered rows).
+    The time runs from the start to the end of its output."""
+    os.environ["QUILLO_BIN"] = quillo
+    import doorharness  # reads QUILLO_BIN when imported
     start = time.perf_counter()
-    child = pexpect.spawn(quillo, [word], cwd=directory, dimensions=(25, 80), env=env)
-    child.delaybeforesend = None  # pexpect sleeps 50 ms before each send otherwise
+    run = doorharness.DoorRun(directory, word, caller=False)
+    run.child.delaybeforesend = None  # pexpect sleeps 50 ms before each send otherwise
     if keys:
-        child.send(keys)
-    while True:
-        try:
-            stream.feed(child.read_nonblocking(1 << 16, timeout=60))
-        except pexpect.EOF:
-            break
-    elapsed = time.perf_counter() - start  # close() sleeps on purpose; not counted
-    child.close()
-    if child.exitstatus != 0:
-        raise SystemExit(f"quillo {word} failed:\n" + "\n".join(screen.display))
-    return elapsed, screen
+        run.sysop.type(keys)
+    run.sysop.closed.wait(120)
+    elapsed = time.perf_counter() - start
+    code = run.wait_exit()
+    rows = run.sysop.rows()
+    run.close()
+    if code != 0:
+        raise SystemExit(f"quillo {word} failed:\n" + "\n".join(rows))
+    return elapsed, rows
 
 
 def run_tool(command, directory):
@@ -95,7 +89,7 @@ def bench_statistics(quillo, directory):
     names = article_names()
     write_library(directory, names)
     write_log(os.path.join(directory, "quillo.log"), names)
-    ours = [run_console(quillo, directory, "SETUP", b"4\rn\r6\r")[0] for _ in range(RUNS)]
+    ours = [run_console(quillo, directory, "SETUP", "4\rn\r6\r")[0] for _ in range(RUNS)]
     grep = [run_tool(["grep", "-ci", "opened", "quillo.log"], directory) for _ in range(RUNS)]
     with open(os.path.join(directory, "STATS.TXT"), "rb") as f:
         report = f.read().split(b"\r\n")
@@ -114,7 +108,7 @@ def bench_verifier(quillo, directory):
         f.write(b"".join(b"line %d of a long article, with some text on it\r\n" % n
                          for n in range(ARTICLE_LINES)))
     runs = [run_console(quillo, directory, "VERIFY") for _ in range(RUNS)]
-    shown = runs[-1][1].display[14].rstrip()
+    shown = runs[-1][1][14]
     expected = f"Processing big.txt line  {ARTICLE_LINES - 1}"
     assert shown == expected, shown
     with open(os.path.join(directory, "menu1.cfg"), "rb") as f:

@@ -1,17 +1,11 @@
-"""The setup utility run as `quillo SETUP` on a pseudo-terminal in a scratch
-directory; the sysop's terminal rendered by pyte, the files checked on disk."""
+"""The setup utility run as `quillo SETUP` in a scratch directory, its
+terminal rendered by pyte (doorharness), the files checked on disk."""
 
-import os
-import time
-
-import pexpect
-import pyte
-import pytest
-
-QUILLO = os.environ.get("QUILLO_BIN", "")
+import re
 
 FREE_ARTICLE = b'"EMPTY","EMPTY",0,"E",0\r\n'
 OLD_SYSOP_CFG = b'"N"\r\n"DSZ"\r\n"port 1 sz -m"\r\n"PKZIP "\r\n'
+SETUP_TITLE = "Quillo SETUP v1.40     07-05-1992"
 
 
 def crlf(*lines):
@@ -32,215 +26,142 @@ def put_fresh_library(directory):
         put(directory, f"menu{menu}.cfg", FREE_ARTICLE * 15)
 
 
-class SysopScreen(pyte.Screen):
-    """pyte's screen with the xterm sequences ncurses uses and pyte 0.8 lacks:
-    SU and SD (scroll the region up or down) and REP (repeat the last
-    character)."""
-
-    last_drawn = " "
-
-    def draw(self, data):
-        if data:
-            self.last_drawn = data[-1]
-        super().draw(data)
-
-    def scroll_up(self, count=1, *rest):
-        top, bottom = self.margins or pyte.screens.Margins(0, self.lines - 1)
-        x, y = self.cursor.x, self.cursor.y
-        self.cursor.y = bottom
-        for _ in range(max(count, 1)):
-            self.index()
-        self.cursor.x, self.cursor.y = x, y
-
-    def scroll_down(self, count=1, *rest):
-        top, bottom = self.margins or pyte.screens.Margins(0, self.lines - 1)
-        x, y = self.cursor.x, self.cursor.y
-        self.cursor.y = top
-        for _ in range(max(count, 1)):
-            self.reverse_index()
-        self.cursor.x, self.cursor.y = x, y
-
-    def repeat_last(self, count=1, *rest):
-        self.draw(self.last_drawn * max(count, 1))
+def row(text):
+    """A whole rendered row, for waits that must not match part of another."""
+    return re.compile("^" + re.escape(text) + "$", re.M)
 
 
-class SysopStream(pyte.ByteStream):
-    csi = dict(pyte.ByteStream.csi, S="scroll_up", T="scroll_down", b="repeat_last")
+def answer(console, *answers):
+    for text in answers:
+        console.type(text + "\r")
 
 
-class Console:
-    """The program on a pseudo-terminal of 80 x 25, its output fed to pyte."""
-
-    def __init__(self, directory, *arguments):
-        self.screen = SysopScreen(80, 25)
-        self.stream = SysopStream(self.screen)
-        env = {"TERM": "xterm-256color", "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-               "HOME": str(directory), "LANG": "C.UTF-8"}
-        self.child = pexpect.spawn(QUILLO, list(arguments) or ["SETUP"], cwd=str(directory),
-                                   dimensions=(25, 80), env=env)
-
-    def rows(self):
-        return [row.rstrip() for row in self.screen.display]
-
-    def _pump(self, timeout):
-        try:
-            self.stream.feed(self.child.read_nonblocking(65536, timeout=timeout))
-        except pexpect.TIMEOUT:
-            pass
-        except pexpect.EOF:
-            return False
-        return True
-
-    def wait_for(self, text, timeout=20):
-        """Until some row of the screen holds text exactly."""
-        deadline = time.monotonic() + timeout
-        while text not in self.rows():
-            if time.monotonic() > deadline or not self._pump(0.2) and text not in self.rows():
-                if text in self.rows():
-                    break
-                pytest.fail(f"never shown: {text!r}\n" + "\n".join(self.rows()))
-
-    def type(self, *answers):
-        for answer in answers:
-            self.child.send(answer.encode("cp437") + b"\r")
-
-    def finish(self, timeout=30):
-        deadline = time.monotonic() + timeout
-        while self._pump(0.2):
-            if time.monotonic() > deadline:
-                self.child.terminate(force=True)
-                pytest.fail("the program did not end\n" + "\n".join(self.rows()))
-        self.child.close()
-        return self.child.exitstatus
-
-    def colour_at(self, row, column=1):
-        """(foreground name, bright) of a cell, rows and columns from 1."""
-        cell = self.screen.buffer[row - 1][column - 1]
-        return cell.fg, cell.bold
+def colour(console, row_number, column=1):
+    """(foreground, bright) of a rendered cell."""
+    cell = console.cell(row_number, column)
+    return cell.fg, cell.bold
 
 
-@pytest.fixture
-def library(tmp_path):
-    return tmp_path
+def start_setup(door_run, directory):
+    return door_run(directory, "SETUP", caller=False)
 
 
-def test_wizard_writes_both_files(library):
-    put(library, "sysop.cfg", OLD_SYSOP_CFG)
-    console = Console(library)
-    console.wait_for("Selection --->")
-    console.type("1", "C:\\PCB\\DOOR.SYS", "Example BBS", "Jane", "Doe", "y")
-    console.wait_for("(1-2-3-4) --->")
-    rows = console.rows()
+def test_wizard_writes_both_files(door_run, tmp_path):
+    put(tmp_path, "sysop.cfg", OLD_SYSOP_CFG)
+    run = start_setup(door_run, tmp_path)
+    answer(run.sysop, "1", "C:\\PCB\\DOOR.SYS", "Example BBS", "Jane", "Doe", "y")
+    run.sysop.wait_for(row("(1-2-3-4) --->"))
+    rows = run.sysop.rows()
     assert rows[-8:] == ["(Y/N) ---> y", "", "How do you want the downloaded file archived?",
                          "1= PKZIP", "2= LHA", "3= PAK", "4= ARJ", "(1-2-3-4) --->"]
-    assert console.colour_at(rows.index("4= ARJ") + 1) == ("white", True)
-    console.type("2")
-    console.wait_for("Quillo SETUP v1.40     07-05-1992")
-    console.type("6")
-    assert console.finish() == 0
-    assert (library / "quillo!.cfg").read_bytes() == crlf("C:\\PCB\\DOOR.SYS", "Example BBS", "Jane", "Doe")
-    assert (library / "sysop.cfg").read_bytes() == b'"Y"\r\n"DSZ"\r\n"port 1 sz -m"\r\n"LHA a "\r\n'
+    assert colour(run.sysop, 24) == ("white", True)  # 4= ARJ in colour 15
+    answer(run.sysop, "2", "6")
+    assert run.wait_exit() == 0
+    assert (tmp_path / "quillo!.cfg").read_bytes() == crlf("C:\\PCB\\DOOR.SYS", "Example BBS", "Jane", "Doe")
+    assert (tmp_path / "sysop.cfg").read_bytes() == b'"Y"\r\n"DSZ"\r\n"port 1 sz -m"\r\n"LHA a "\r\n'
 
 
-def test_wizard_quoted_name_and_remembered_archiver(library):
-    put(library, "sysop.cfg", OLD_SYSOP_CFG)
-    console = Console(library)
-    console.type("1", "C:\\DOOR.SYS", "Example BBS, Inc")
-    console.wait_for("Redo from start")
-    rows = console.rows()
-    assert rows[rows.index("Redo from start") - 1] == "BBS ---> Example BBS, Inc"
-    assert rows[rows.index("Redo from start") + 1] == "BBS --->"
-    console.type('"Example BBS, Inc"', "Jane", "Doe", "n", "4")
-    console.wait_for("Selection --->")
-    # A second run: 2.5 lies inside 1..4 but names no archiver.
-    console.type("1", "C:\\DOOR.SYS", "Other", "Jim", "Roe", "n", "2.5", "6")
-    assert console.finish() == 0
-    assert (library / "quillo!.cfg").read_bytes() == crlf("C:\\DOOR.SYS", "Other", "Jim", "Roe")
-    assert (library / "sysop.cfg").read_bytes() == b'"N"\r\n"DSZ"\r\n"port 1 sz -m"\r\n"ARJ a "\r\n'
+def test_wizard_quoted_name_and_remembered_archiver(door_run, tmp_path):
+    put(tmp_path, "sysop.cfg", OLD_SYSOP_CFG)
+    run = start_setup(door_run, tmp_path)
+    answer(run.sysop, "1", "C:\\DOOR.SYS", "Example BBS, Inc")
+    run.sysop.wait_for(row("Redo from start"))
+    rows = run.sysop.rows()
+    redo = rows.index("Redo from start")
+    assert rows[redo - 1:redo + 2] == ["BBS ---> Example BBS, Inc", "Redo from start", "BBS --->"]
+    answer(run.sysop, '"Example BBS, Inc"', "Jane", "Doe", "n", "4")
+    # A second run: 2.5 lies inside 1..4 but names no archiver; 4 is kept.
+    answer(run.sysop, "1", "C:\\DOOR.SYS", "Other", "Jim", "Roe", "n", "2.5", "6")
+    assert run.wait_exit() == 0
+    assert (tmp_path / "quillo!.cfg").read_bytes() == crlf("C:\\DOOR.SYS", "Other", "Jim", "Roe")
+    assert (tmp_path / "sysop.cfg").read_bytes() == b'"N"\r\n"DSZ"\r\n"port 1 sz -m"\r\n"ARJ a "\r\n'
 
 
-def test_wizard_with_2_5_in_a_fresh_run_stores_no_archiver(library):
-    put(library, "sysop.cfg", OLD_SYSOP_CFG)
-    console = Console(library)
-    console.type("1.0", "C:\\DOOR.SYS", '"Example BBS, Inc"', "Jane", "Doe", "y", "0", "5", "2.5", "6")
-    assert console.finish() == 0
-    assert (library / "quillo!.cfg").read_bytes() == crlf("C:\\DOOR.SYS", "Example BBS, Inc", "Jane", "Doe")
-    assert (library / "sysop.cfg").read_bytes() == b'"Y"\r\n"DSZ"\r\n"port 1 sz -m"\r\n""\r\n'
+def test_wizard_first_run_with_2_5_stores_no_archiver(door_run, tmp_path):
+    put(tmp_path, "sysop.cfg", OLD_SYSOP_CFG)
+    run = start_setup(door_run, tmp_path)
+    answer(run.sysop, "1.0", "C:\\DOOR.SYS", '"Example BBS, Inc"', "Jane", "Doe", "y", "0", "5", "2.5", "6")
+    assert run.wait_exit() == 0
+    assert (tmp_path / "quillo!.cfg").read_bytes() == crlf("C:\\DOOR.SYS", "Example BBS, Inc", "Jane", "Doe")
+    assert (tmp_path / "sysop.cfg").read_bytes() == b'"Y"\r\n"DSZ"\r\n"port 1 sz -m"\r\n""\r\n'
 
 
-def test_wizard_without_sysop_cfg_ends_with_file_not_found(library):
-    console = Console(library)
-    console.type("1", "C:\\DOOR.SYS", "BBS", "Jane", "Doe", "y", "1")
-    assert console.finish() != 0
-    assert any("File not found" in row for row in console.rows())
-    assert (library / "quillo!.cfg").read_bytes() == crlf("C:\\DOOR.SYS", "BBS", "Jane", "Doe")
-    assert not (library / "sysop.cfg").exists()
+def test_wizard_without_sysop_cfg_ends_with_file_not_found(door_run, tmp_path):
+    run = start_setup(door_run, tmp_path)
+    answer(run.sysop, "1", "C:\\DOOR.SYS", "BBS", "Jane", "Doe", "y", "1")
+    assert run.wait_exit() != 0
+    assert "File not found (sysop.cfg)" in run.sysop.text()
+    assert (tmp_path / "quillo!.cfg").read_bytes() == crlf("C:\\DOOR.SYS", "BBS", "Jane", "Doe")
+    assert not (tmp_path / "sysop.cfg").exists()
 
 
-def test_editor_session_leaves_through_the_verifier(library):
-    put_fresh_library(library)
-    put(library, "MODEM.TXT", crlf(*[f"line {n}" for n in range(1, 31)]))
-    put(library, "art.ans", b"\x1b[1;31mred\x1b[0m")
-    console = Console(library)
-    console.type("5", "3", "c", '"Modems, and more"')
-    console.wait_for(" 3.] Modems, and more")
-    console.type("3", "e", "7", "Modem tips", "MODEM.TXT", "t", "2")
-    console.wait_for(" 7.] Modem tips")
-    assert console.rows()[:2] == ["Select the article to edit/modify:", "MENU: Modems, and more"]
-    assert console.colour_at(2) == ("green", True)
-    assert (library / "menu3.cfg").read_bytes() == menu_file(
+def test_editor_session_leaves_through_the_verifier(door_run, tmp_path):
+    put_fresh_library(tmp_path)
+    put(tmp_path, "MODEM.TXT", crlf(*[f"line {n}" for n in range(1, 31)]))
+    put(tmp_path, "art.ans", b"\x1b[1;31mred\x1b[0m")
+    run = start_setup(door_run, tmp_path)
+    answer(run.sysop, "5", "3", "c", '"Modems, and more"')
+    run.sysop.wait_for(row(" 3.] Modems, and more"))
+    answer(run.sysop, "3", "e", "7", "Modem tips", "MODEM.TXT", "t", "2")
+    run.sysop.wait_for(row(" 7.] Modem tips"))
+    assert run.sysop.rows()[:3] == ["Select the article to edit/modify:", "MENU: Modems, and more", " 1.] EMPTY"]
+    assert colour(run.sysop, 2) == ("green", True)
+    assert (tmp_path / "menu3.cfg").read_bytes() == menu_file(
         *['"EMPTY","EMPTY",0,"E",0'] * 6, '"Modem tips","MODEM.TXT",0,"t",2')
-    console.type("4", "Art", "art.ans", "A", "15",   # another new article
-                 "7", "1", "Modem tips, vol 1")       # unquoted comma: Redo from start
-    console.wait_for("Redo from start")
-    console.type('"Modem tips, vol 1"', "7", "4", "14")
-    console.wait_for(" 7.] Modem tips, vol 1")
-    console.type("0", "y", "16", "4")                 # 16 names no slot: asked again
-    console.wait_for(" 4.] EMPTY")
-    console.type("99", "99")
-    console.wait_for("Quillo SETUP v1.40     07-05-1992")
-    console.type("6")
-    assert console.finish() == 0
-    assert (library / "menu.cfg").read_bytes() == b'"EMPTY"\r\n' * 2 + b'"Modems, and more"\r\n' + b'"EMPTY"\r\n' * 12
-    assert (library / "menu3.cfg").read_bytes() == menu_file(
+    answer(run.sysop, "4", "Art", "art.ans", "A", "15",  # another new article
+           "7", "1", "Modem tips, vol 1")                  # an unquoted comma
+    run.sysop.wait_for(row("Redo from start"))
+    answer(run.sysop, '"Modem tips, vol 1"', "7", "4", "14")
+    run.sysop.wait_for(row(" 7.] Modem tips, vol 1"))
+    assert " 4.] Art" in run.sysop.rows()
+    answer(run.sysop, "0", "y", "16", "4")  # 16 names no slot: asked again
+    run.sysop.wait_for(row(" 4.] EMPTY"))
+    answer(run.sysop, "99", "99", "6")
+    assert run.wait_exit() == 0
+    assert (tmp_path / "menu.cfg").read_bytes() == (b'"EMPTY"\r\n' * 2 + b'"Modems, and more"\r\n' +
+                                                    b'"EMPTY"\r\n' * 12)
+    assert (tmp_path / "menu3.cfg").read_bytes() == menu_file(
         *['"EMPTY","EMPTY",0,"E",0'] * 6, '"Modem tips, vol 1","MODEM.TXT",30,"t",14')
 
 
-def test_statistics_from_a_prepared_log(library):
-    put_fresh_library(library)
-    put(library, "menu1.cfg", menu_file('"Modems","MODEM.TXT",30,"T",2'))
-    log = crlf("=" * 65, "DOOR OPENED by JOHN SMITH on 12-20-1992 at 20:01:02", "ARTICLE READ: MODEM.TXT",
-               "FILE DOWNLOADED", "DOOR CLOSED at 20:10:00", "=" * 65,
-               "DOOR OPENED by ANN LEE on 12-21-1992 at 08:00:00", "ARTICLE READ: modem.txt",
-               "=" * 65, "DOOR OPENED by BOB on 12-21-1992 at 09:00:00")
-    put(library, "quillo.log", log)
-    console = Console(library)
-    console.type("4")
-    console.wait_for("Delete the QUILLO.LOG file (Y/N) -->")
-    assert console.rows()[:6] == ["Creating stats.....", "", "Quillo! was opened 3 time(s).",
-                                  "     MODEM.TXT was read/viewed 2 time(s).",
-                                  "Statistics created as STATS.TXT --", "Delete the QUILLO.LOG file (Y/N) -->"]
-    assert console.colour_at(1) == ("red", True)
-    stats = (library / "STATS.TXT").read_bytes().split(b"\r\n")
-    assert stats[0].startswith(b"Statistics created on ") and stats[0].endswith(b".")
-    assert stats[1:] == [b"", b"", b"       Quillo! was opened  3  time(s).", b"",
-                         b"       MODEM.TXT was read/viewed  2  time(s).", b""]
-    console.type("y", "6")
-    assert console.finish() == 0
-    assert not (library / "quillo.log").exists()
+def test_statistics_from_a_prepared_log(door_run, tmp_path):
+    put_fresh_library(tmp_path)
+    put(tmp_path, "menu1.cfg", menu_file('"Modems","MODEM.TXT",30,"T",2'))
+    put(tmp_path, "quillo.log", crlf(
+        "=" * 65, "DOOR OPENED by JOHN SMITH on 12-20-1992 at 20:01:02", "ARTICLE READ: MODEM.TXT",
+        "FILE DOWNLOADED", "DOOR CLOSED at 20:10:00", "=" * 65,
+        "DOOR OPENED by ANN LEE on 12-21-1992 at 08:00:00", "ARTICLE READ: modem.txt",
+        "=" * 65, "DOOR OPENED by BOB on 12-21-1992 at 09:00:00"))
+    run = start_setup(door_run, tmp_path)
+    answer(run.sysop, "4")
+    run.sysop.wait_for(row("Delete the QUILLO.LOG file (Y/N) -->"))
+    assert run.sysop.rows()[:7] == ["Creating stats.....", "", "Quillo! was opened 3 time(s).",
+                                    "     MODEM.TXT was read/viewed 2 time(s).",
+                                    "Statistics created as STATS.TXT --",
+                                    "Delete the QUILLO.LOG file (Y/N) -->", ""]
+    assert colour(run.sysop, 1) == ("red", True)
+    first, rest = (tmp_path / "STATS.TXT").read_bytes().split(b"\r\n", 1)
+    assert re.fullmatch(rb"Statistics created on \d\d-\d\d-\d{4} at \d\d:\d\d:\d\d\.", first)
+    assert rest == crlf("", "", "       Quillo! was opened  3  time(s).", "",
+                              "       MODEM.TXT was read/viewed  2  time(s).")
+    answer(run.sysop, "y", "6")
+    assert run.wait_exit() == 0
+    assert not (tmp_path / "quillo.log").exists()
 
 
-def test_reset_removes_menu_files_only(library):
-    put_fresh_library(library)
-    put(library, "menu3.cfg", menu_file('"Modems","MODEM.TXT",30,"T",2'))
+def test_reset_removes_menu_files_only(door_run, tmp_path):
+    put_fresh_library(tmp_path)
+    put(tmp_path, "menu3.cfg", menu_file('"Modems","MODEM.TXT",30,"T",2'))
     for name in ["MENUS.TXT", "menu.bak", "sysop.cfg", "quillo.log", "MODEM.TXT"]:
-        put(library, name, b"x")
-    console = Console(library)
-    console.type("2")
-    console.wait_for("Quillo SETUP v1.40     07-05-1992")
-    console.type("6")
-    assert console.finish() == 0
-    expected = {"menu.cfg", "sysop.cfg", "quillo.log", "MODEM.TXT"} | {f"menu{n}.cfg" for n in range(1, 16)}
-    assert {path.name for path in library.iterdir()} == expected
-    assert (library / "menu3.cfg").read_bytes() == FREE_ARTICLE * 15
-    assert (library / "menu.cfg").read_bytes() == b'"EMPTY"\r\n' * 15
+        put(tmp_path, name, b"x")
+    (tmp_path / "menudir").mkdir()
+    run = start_setup(door_run, tmp_path)
+    answer(run.sysop, "2", "6")
+    assert run.wait_exit() == 0
+    run.assert_no_process_left()
+    expected = {"menu.cfg", "sysop.cfg", "quillo.log", "MODEM.TXT", "menudir"} | {
+        f"menu{n}.cfg" for n in range(1, 16)}
+    assert {path.name for path in tmp_path.iterdir()} == expected
+    assert (tmp_path / "menu3.cfg").read_bytes() == FREE_ARTICLE * 15
+    assert (tmp_path / "menu.cfg").read_bytes() == b'"EMPTY"\r\n' * 15
+    assert (tmp_path / "sysop.cfg").read_bytes() == b"x"

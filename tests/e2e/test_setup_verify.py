@@ -1,6 +1,6 @@
 """`quillo VERIFY`: the verifier alone, on a prepared article library."""
 
-from test_setup import FREE_ARTICLE, Console, crlf, menu_file, put, put_fresh_library
+from test_setup import FREE_ARTICLE, colour, crlf, menu_file, put, put_fresh_library
 
 
 def prepared_library(directory):
@@ -14,38 +14,38 @@ def prepared_library(directory):
                                           '"Open end","open.txt",0,"a",22'))
 
 
-def test_verify_stores_the_counts_and_ends(tmp_path):
+def test_verify_stores_the_counts_and_ends(door_run, tmp_path):
     prepared_library(tmp_path)
-    console = Console(tmp_path, "VERIFY")
-    assert console.finish() == 0
+    run = door_run(tmp_path, "VERIFY", caller=False)
+    assert run.wait_exit() == 0
     assert (tmp_path / "menu2.cfg").read_bytes() == menu_file('"Long one","long.txt",120,"T",7',
                                                               '"Nothing","EMPTY.TXT",0,"T",2',
                                                               '"EMPTY","missing.txt",17,"T",7',
                                                               '"Open end","open.txt",3,"a",22')
     for menu in [1] + list(range(3, 16)):
         assert (tmp_path / f"menu{menu}.cfg").read_bytes() == FREE_ARTICLE * 15
-    rows = console.rows()
+    rows = run.sysop.rows()
     assert rows[:3] == ["Quillo Verifier v1.20     08-15-1992", "", "Verifying your files:"]
-    assert console.colour_at(1) == ("white", True)
+    assert colour(run.sysop, 1) == ("white", True)
     assert rows[14] == "Processing open.txt line  2"
-    assert "Selection --->" not in rows
+    assert "Selection --->" not in run.sysop.text()
 
 
-def test_verify_word_in_any_case_after_blanks(tmp_path):
+def test_verify_word_in_any_case_after_blanks(door_run, tmp_path):
     put_fresh_library(tmp_path)
-    console = Console(tmp_path, "  verify")
-    assert console.finish() == 0
-    assert console.rows()[0] == "Quillo Verifier v1.20     08-15-1992"
+    run = door_run(tmp_path, "  verify", caller=False)
+    assert run.wait_exit() == 0
+    assert run.sysop.rows()[0] == "Quillo Verifier v1.20     08-15-1992"
 
 
-def test_verify_missing_article_ends_with_file_not_found(tmp_path):
+def test_verify_missing_article_ends_with_file_not_found(door_run, tmp_path):
     prepared_library(tmp_path)
     put(tmp_path, "menu1.cfg", menu_file('"Open","OPEN.TXT",0,"T",7'))
     broken = menu_file('"Gone","gone.txt",5,"T",7')
     put(tmp_path, "menu3.cfg", broken)
-    console = Console(tmp_path, "VERIFY")
-    assert console.finish() != 0
-    assert any("File not found" in row for row in console.rows())
+    run = door_run(tmp_path, "VERIFY", caller=False)
+    assert run.wait_exit() != 0
+    assert "File not found (gone.txt)" in run.sysop.text()
     assert (tmp_path / "menu1.cfg").read_bytes() == menu_file('"Open","OPEN.TXT",3,"T",7')
     assert (tmp_path / "menu2.cfg").read_bytes().startswith(b'"Long one","long.txt",120,"T",7\r\n')
     assert (tmp_path / "menu3.cfg").read_bytes() == broken
