@@ -17,6 +17,7 @@ namespace {
 // local screen again. callerFd < 0: the child keeps the door's own stdio.
 void RunChild(Door& door, const std::string& commandLine, int callerFd) {
     Platform& platform = door.platform;
+    platform.mirror.Present(platform.screen);  // what the door said before the child takes over
     platform.mirror.Suspend();
     platform.processes.RunCommand(commandLine, callerFd);
     platform.mirror.Resume();
