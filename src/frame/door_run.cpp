@@ -37,3 +37,14 @@ int RunDoorGuarded(Door& door, const std::function<void()>& body) {
     }
     return door.work.exitCode;
 }
+
+void UnderFrameTrap(Door& door, const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const DoorExit&) {
+        throw;
+    } catch (...) {
+        door.platform.screen.ClearWindow();
+        throw;
+    }
+}

@@ -8,3 +8,8 @@
 // DoorExit gives its code; DoorFault and FileError go through DoorErrorHandler,
 // std::bad_alloc as error 7.
 int RunDoorGuarded(Door& door, const std::function<void()>& body);
+
+// The frame's own file and device work: a failure in it reaches the error trap
+// with the local screen cleared first. Drop-file and screen-output failures
+// leave the screen as it was.
+void UnderFrameTrap(Door& door, const std::function<void()>& work);

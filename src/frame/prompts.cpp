@@ -7,6 +7,7 @@
 
 #include "frame/caller_input.h"
 #include "frame/caller_line.h"
+#include "frame/door_run.h"
 #include "frame/pause.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -127,10 +128,14 @@ void ShowFile(Door& door, std::string& screenFile, int16_t pauseAfter, int16_t d
     else
         PrintMarkup(door, "", 15, 0, 0, 0, 1, 1, 0, 0, 0);
 
-    const std::vector<std::string> lines = ReadTextLines(screenFile);
-    // The first read of an empty file fails, as reading past the end does.
-    if (lines.empty())
-        throw FileError(FileErrorNumber::PastEnd, screenFile, "empty screen file: " + screenFile);
+    std::vector<std::string> lines;
+    UnderFrameTrap(door, [&] {
+        lines = ReadTextLines(screenFile);
+        // The first read of an empty file fails, as reading past the end does.
+        if (lines.empty())
+            throw FileError(FileErrorNumber::PastEnd, screenFile,
+                            "empty screen file: " + screenFile);
+    });
 
     if (IsAnsiBlock(lines)) {
         ShowAnsiBlock(door, lines);
@@ -155,23 +160,28 @@ void ShowTopTen(Door& door, std::string askFirst) {
     const std::string pointerFile = Trim(state.doorNameUpper) + ".BUL";
     if (FileExists(pointerFile)) {
         if (FileSize(pointerFile) < kShortestTopTenPointer) {
-            RemoveFile(pointerFile);
+            UnderFrameTrap(door, [&] { RemoveFile(pointerFile); });
             NewLine(door, 2);
             PrintMarkup(door, "Sorry, couldn't find the Top Ten List!", 12, 0, 0, 1, 0, 0, 1, 1, 0);
             PressEnter(door);
             return;
         }
-        const std::vector<std::string> pointer = ReadTextLines(pointerFile);
-        door.work.topTenFile = pointer.empty() ? std::string() : pointer[0];
+        UnderFrameTrap(door, [&] {
+            const std::vector<std::string> pointer = ReadTextLines(pointerFile);
+            door.work.topTenFile = pointer.empty() ? std::string() : pointer[0];
+        });
     }
 
     ClearScreen(door, 0);
-    if (door.work.topTenFile.empty())
-        throw FileError(FileErrorNumber::BadName, "", "no Top Ten bulletin named");
-    const std::vector<std::string> bulletin = ReadTextLines(door.work.topTenFile);
-    if (bulletin.size() < kTopTenColours.size())
-        throw FileError(FileErrorNumber::PastEnd, door.work.topTenFile,
-                        "Top Ten bulletin ends early: " + door.work.topTenFile);
+    std::vector<std::string> bulletin;
+    UnderFrameTrap(door, [&] {
+        if (door.work.topTenFile.empty())
+            throw FileError(FileErrorNumber::BadName, "", "no Top Ten bulletin named");
+        bulletin = ReadTextLines(door.work.topTenFile);
+        if (bulletin.size() < kTopTenColours.size())
+            throw FileError(FileErrorNumber::PastEnd, door.work.topTenFile,
+                            "Top Ten bulletin ends early: " + door.work.topTenFile);
+    });
     for (size_t i = 0; i < kTopTenColours.size(); ++i)
         PrintMarkup(door, std::string(bulletin[i]), kTopTenColours[i], 0, 0, 0, 0, 0, 1, 0, 0);
     PressEnter(door);

@@ -2,6 +2,7 @@
 
 #include "dropfiles/drop_file.h"
 #include "frame/caller_line.h"
+#include "frame/door_run.h"
 #include "frame/pause.h"
 #include "frame/time_keeping.h"
 #include "platform/files.h"
@@ -134,7 +135,7 @@ void OpenDoor(Door& door, const std::string& commandLine) {
     } else {
         const std::string path = Trim(command.substr(0, command.find(' ')));
         if (path.empty()) NoConfigurationFile(door);
-        ReadConfiguration(door, path);
+        UnderFrameTrap(door, [&] { ReadConfiguration(door, path); });
         ReadDropFile(door);
     }
 
@@ -143,7 +144,7 @@ void OpenDoor(Door& door, const std::string& commandLine) {
         if (blank != std::string::npos) state.firstName = state.userName.substr(0, blank);
     }
     state.localMode = state.connectSpeed == "LOCAL" ? 1 : 0;
-    if (!state.localMode) OpenPort(door);
+    if (!state.localMode) UnderFrameTrap(door, [&] { OpenPort(door); });
     ClearScreen(door, 0);
     // The time left is known before the first wait, even with the display off.
     UpdateTimeLeft(door);

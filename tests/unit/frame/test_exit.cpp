@@ -4,6 +4,8 @@
 #include "frame/caller_line.h"
 #include "frame/door_run.h"
 #include "frame/exit.h"
+#include "frame/prompts.h"
+#include "frame/start_up.h"
 #include "frame_test.h"
 
 namespace {
@@ -207,6 +209,50 @@ TEST_F(ExitTest, RunnerTurnsEveryFailureIntoTheErrorTrap) {
 
         EXPECT_EQ(code, 0);
         EXPECT_EQ(Get("PORTIC.ERR").rfind(c.errorLine, 0), 0u) << Get("PORTIC.ERR");
+    }
+}
+
+TEST_F(ExitTest, FrameFailuresClearTheLocalScreenOthersLeaveIt) {
+    struct Case {
+        const char* name;
+        std::function<void()> body;
+        const char* text;
+        bool cleared;
+    };
+    Put("empty.scr", "");
+    Put("nodrop.cfg", CrLfLines({"DOOR.SYS", "Night Owl BBS", "Sam", "Sysop"}));
+    const std::vector<Case> cases = {
+        {"EmptyScreenFile",
+         [&] {
+             std::string name = "empty.scr";
+             ShowFile(door(), name, 0, 0);
+         },
+         "Input Past End", true},
+        {"MissingConfigurationFile", [&] { OpenDoor(door(), "nothere.cfg"); }, "File not found",
+         true},
+        {"MissingDropFile", [&] { OpenDoor(door(), "nodrop.cfg"); }, "File not found", false},
+        {"DropFileNotWrittenBack",
+         [&] {
+             state().dropKind = DoorSys;
+             state().dropFilePath = Path("NO-SUCH-DIR/DOOR.SYS");
+             ExitDoor(door(), "N");
+         },
+         "", false},
+    };
+    for (const Case& c : cases) {
+        FakeDoor fresh;
+        fake.screen = fresh.screen;
+        door().work.exiting = false;
+        fake.screen.MoveCursor(10, 1);
+        fake.screen.Write("on the screen before");
+        fake.screen.MoveCursor(12, 1);
+
+        Run(c.body);
+
+        EXPECT_EQ(Row(10) == "on the screen before", !c.cleared) << c.name;
+        if (c.cleared) {
+            EXPECT_EQ(Row(2), std::string(c.text) + "  Aborting.......") << c.name;
+        }
     }
 }
 
