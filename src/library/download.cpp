@@ -1,5 +1,7 @@
 // Sending one article to the caller through the external Zmodem sender,
 // archived first if he likes.
+#include <optional>
+
 #include "frame/caller_input.h"
 #include "frame/exit.h"
 #include "library/activity_log.h"
@@ -12,6 +14,13 @@
 #include "screen/ansi.h"
 
 namespace {
+
+// The file the programs work on, as found on disk, and whether it is an
+// archive made for this download.
+struct Outgoing {
+    std::string path;
+    bool archived = false;
+};
 
 // Runs a child program with the sysop's terminal handed over, then paints the
 // local screen again. callerFd < 0: the child keeps the door's own stdio.
@@ -29,64 +38,83 @@ int SenderFd(Door& door) {
     return door.state.localMode ? -1 : door.platform.line.Fd();
 }
 
-}  // namespace
-
-Screen DownloadArticle(Library& library) {
-    Door& door = library.door;
-    const SysopConfig& config = library.config;
-    bool archived = false;
-
+// Zmodem only: go on? The screen to return to when not.
+std::optional<Screen> ConfirmZmodem(Door& door) {
     ClearRows(door, 21, 23, 1);
     PrintCentred(door, " Downloading is only available with the %`Zmodem` protocol.", 15, 1, 21);
     PrintCentred(door, " Continue with the download (y/^N^) --> ", 15, 1, 22);
     GetCallerInput(door, 1, 180, 4, 1);
-    const std::string goOn = ToUpper(door.state.lastInput);
-    if (goOn == "N") return Screen::ArticleMenuFooter;
-    if (goOn != "Y") return Screen::ArticleMenu;
+    const std::string answer = ToUpper(door.state.lastInput);
+    if (answer == "N") return Screen::ArticleMenuFooter;
+    if (answer != "Y") return Screen::ArticleMenu;
+    return std::nullopt;
+}
 
+// The article to send, 1..15; 0 when the answer names none.
+int ChooseArticle(Library& library) {
+    Door& door = library.door;
     ClearRows(door, 21, 23, 1);
     PrintCentred(door, "Which article do you wish to ^DOWNLOAD^ <article number>? ", 15, 1, 21);
     GetCallerInput(door, 2, 180, 4, 1);
     const std::string answer = door.state.lastInput;
     if (answer == "-1") ExitDoor(door, "Y");
     const int number = PlainSlotNumber(answer);
-    if (number == 0) return Screen::ArticleMenuFooter;
-    ArticleEntry& article = library.articles[number];
-    if (ToUpper(article.fileName) == kEmptySlot) return Screen::ArticleMenuFooter;
-    const std::string target = article.fileName;
+    if (number == 0 || ToUpper(library.articles[number].fileName) == kEmptySlot) return 0;
+    return number;
+}
 
+// Archives the article unless the caller says no. A known archiver's archive
+// replaces the article's fileName until the menu file is read again.
+Outgoing ArchiveIfWanted(Library& library, ArticleEntry& article) {
+    Door& door = library.door;
+    const std::string target = article.fileName;
+    // The programs get the names as found on disk; the caller sees them as stored.
+    Outgoing outgoing{ResolvePath(target)};
     ClearScreen(door, 0);
     PrintCentred(door, "Would you like me to ^ARCHIVE^ the file first (^Y^/n) --> ", 7, 0, 1);
     GetCallerInput(door, 1, 180, 12, 0);
-    // The programs get the names as found on disk; the caller sees them as stored.
-    std::string sendPath = ResolvePath(target);
-    if (ToUpper(door.state.lastInput) != "N") {
-        const std::string base = ArchiveBaseName(target);
-        const std::string basePath = ResolvePath(base);
-        PrintCentred(door, "Archiving^....^", 15, 0, 2);
-        RunChild(door, ArchiverCommandLine(config.archiverCommand, basePath, sendPath), -1);
-        const std::string extension = ArchiveExtension(config.archiverCommand);
-        if (!extension.empty()) {
-            article.fileName = base + extension;  // until the table is next loaded
-            sendPath = basePath + extension;
-            archived = true;
-        }
-    }
-    const std::string downloadName = article.fileName;
+    if (ToUpper(door.state.lastInput) == "N") return outgoing;
 
+    const std::string archiverCommand = library.config.archiverCommand;
+    const std::string base = ArchiveBaseName(target);
+    const std::string basePath = ResolvePath(base);
+    PrintCentred(door, "Archiving^....^", 15, 0, 2);
+    RunChild(door, ArchiverCommandLine(archiverCommand, basePath, outgoing.path), -1);
+    const std::string extension = ArchiveExtension(archiverCommand);
+    if (!extension.empty()) {
+        article.fileName = base + extension;
+        outgoing = {basePath + extension, true};
+    }
+    return outgoing;
+}
+
+void SendFile(Library& library, const std::string& downloadName, const Outgoing& outgoing) {
+    Door& door = library.door;
+    const SysopConfig& config = library.config;
     PrintCentred(door, "Start your download now of " + downloadName + " now.....", 15, 0, 10);
     PrintCentred(door, "Hit ^CTRL-X^ several times to %|abort| the download.", 15, 0, 11);
     PrintAt(door, "", 15, 0, 14, 1);  // the sender's own output starts on row 14
     RunChild(door,
              SenderCommandLine(config.protocolCommand, door.state.comPort, config.protocolArguments,
-                               sendPath),
+                               outgoing.path),
              SenderFd(door));
     // What the protocol left unread on the line is no answer to the next prompt.
     if (!door.state.localMode) door.platform.line.FlushInput();
+}
+
+}  // namespace
+
+Screen DownloadArticle(Library& library) {
+    if (std::optional<Screen> back = ConfirmZmodem(library.door)) return *back;
+    const int number = ChooseArticle(library);
+    if (number == 0) return Screen::ArticleMenuFooter;
+    ArticleEntry& article = library.articles[number];
+    const Outgoing outgoing = ArchiveIfWanted(library, article);
+    SendFile(library, article.fileName, outgoing);
     WriteActivityLog(library, "FILE DOWNLOADED");
-    if (archived) {
+    if (outgoing.archived) {
         try {
-            RemoveFile(sendPath);
+            RemoveFile(outgoing.path);
         } catch (const FileError&) {
             // As with the archiver and the sender, the result is not looked at.
         }
