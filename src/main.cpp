@@ -8,10 +8,15 @@
 
 namespace {
 
+// SETUP and VERIFY report their own failures after handing the terminal back.
+bool IsSetupRun(const std::string& commandLine) {
+    std::string upper = ToUpper(TrimLeft(commandLine));
+    return upper == "SETUP" || upper == "VERIFY";
+}
+
 // LOCAL, SETUP and VERIFY belong to the sysop's terminal whatever QUILLO_COM<n> says.
 bool IsLocalRun(const std::string& commandLine) {
-    std::string upper = ToUpper(TrimLeft(commandLine));
-    return CommandLineSaysLocal(commandLine) || upper == "SETUP" || upper == "VERIFY";
+    return CommandLineSaysLocal(commandLine) || IsSetupRun(commandLine);
 }
 
 }  // namespace
@@ -24,5 +29,6 @@ int main(int argc, char** argv) {
     }
     RealPlatform real;
     real.SetLocalRun(IsLocalRun(commandLine));
+    real.SetLeaveLastWords(!IsSetupRun(commandLine));
     return DoorMain(real.platform(), commandLine);
 }

@@ -35,6 +35,8 @@ class RealPlatform {
 
     Platform& platform() { return platform_; }
     void SetLocalRun(bool local) { localRun_ = local; }
+    // The door's last words stay on the sysop's terminal after it ends.
+    void SetLeaveLastWords(bool leave) { view_.SetLeaveLastWords(leave); }
 
   private:
     bool StreamsAreCallers() const;

@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/exit_guard.h"
@@ -34,6 +37,44 @@ bool PrepareUnicodeLocale() {
     return unicode;
 }
 
+void AppendUtf8(std::string& text, char32_t c) {
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The caller's rows of the last frame again, in their places, as plain text:
+// the terminal's normal screen comes back without them.
+void LeaveLastWords(FILE* output, const FrameCells& cells, bool unicode) {
+    int lastRow = 0;
+    std::vector<std::string> rows;
+    for (int row = 0; row < 23; ++row) {
+        std::string text;
+        int end = VirtualScreen::kColumns;
+        while (end > 0 && cells[row * VirtualScreen::kColumns + end - 1].code == ' ') --end;
+        for (int column = 0; column < end; ++column) {
+            const uint8_t code = cells[row * VirtualScreen::kColumns + column].code;
+            if (unicode) AppendUtf8(text, Cp437ToUnicode(code));
+            else text += static_cast<char>(code >= 0x20 && code < 0x7F ? code : '?');
+        }
+        if (!text.empty()) lastRow = row + 1;
+        rows.push_back(text);
+    }
+    if (lastRow == 0) return;
+    // CUP to each row, EL 2, the text; then a line end below the last one.
+    for (int row = 1; row <= lastRow; ++row)
+        std::fprintf(output, "\x1b[%d;1H\x1b[2K%s", row, rows[row - 1].c_str());
+    std::fprintf(output, "\r\n");
+    std::fflush(output);
+}
+
 bool HungUp(int fd) {
     pollfd input{fd, POLLIN, 0};
     return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL));
@@ -44,6 +85,12 @@ bool HungUp(int fd) {
 TerminalView::TerminalView(std::function<ConsoleChoice()> chooser) : chooser_(std::move(chooser)) {}
 
 TerminalView::~TerminalView() {
+    if (leaveLastWords_ && screen_ != nullptr && suspendDepth_ == 0 && shownValid_) {
+        set_term(screen_);
+        endwin();
+        ++suspendDepth_;  // given back already
+        LeaveLastWords(output_, shown_, unicode_);
+    }
     Drop();
 }
 

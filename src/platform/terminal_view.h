@@ -44,6 +44,9 @@ class TerminalView : public ScreenMirror {
     int InputFd();          // -1 without a terminal
     int ConsoleDeviceFd();  // the device when the choice is one, else -1
     bool HasTerminal();
+    // At the end, repeat the caller's rows of the last frame on the terminal's
+    // normal screen (which comes back without them).
+    void SetLeaveLastWords(bool leave) { leaveLastWords_ = leave; }
 
   private:
     void FollowChoice();
@@ -66,6 +69,7 @@ class TerminalView : public ScreenMirror {
     int exitRestoreId_ = 0;
     TerminalColours colours_;
     bool unicode_ = true;
+    bool leaveLastWords_ = false;
 
     FrameCells shown_{};
     bool shownValid_ = false;

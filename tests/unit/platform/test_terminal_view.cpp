@@ -47,6 +47,24 @@ TEST_F(TerminalViewTest, DrawsCp437AsUnicode) {
     EXPECT_NE(drawn.find("\u2191"), std::string::npos);
 }
 
+// The normal screen comes back without the door's last frame; its words are
+// written there again, in their rows.
+TEST_F(TerminalViewTest, LeavesTheLastWordsWhenAsked) {
+    for (bool leave : {true, false}) {
+        {
+            TerminalView view([this] { return Console(); });
+            view.SetLeaveLastWords(leave);
+            screen.MoveCursor(3, 1);
+            screen.Write("Returning you to DOS");
+            view.Present(screen);
+            Drawn();
+        }
+        const bool repeated = Drawn().find("\x1b[3;1H\x1b[2KReturning you to DOS") !=
+                              std::string::npos;
+        EXPECT_EQ(repeated, leave);
+    }
+}
+
 TEST_F(TerminalViewTest, DrawsOnlyWhatChanged) {
     TerminalView view([this] { return Console(); });
     screen.Write("Hello from row one");
