@@ -11,10 +11,6 @@
 #include "platform/text.h"
 #include "screen/ansi.h"
 
-namespace {
-constexpr int16_t kPageRows = 20;
-}
-
 void OpenArticleFile(Library& library) {
     library.reader.file.Close();
     GuardLibraryFile(library.door,

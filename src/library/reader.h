@@ -1,10 +1,12 @@
 #pragma once
 // The open article, shared by the reader and the search.
 
+#include <cstdint>
 #include <string>
 
 #include "library/library.h"
 
+inline constexpr int16_t kPageRows = 20;  // rows 1..20 of the caller's screen
 inline constexpr const char* kReaderKeyBar =
     "^N^=Next Page   ^M^=Sub Menu   ^S^=Search for Text   ^P^=Previous Page";
 

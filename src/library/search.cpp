@@ -6,10 +6,6 @@
 #include "library/screens.h"
 #include "platform/text.h"
 
-namespace {
-constexpr int16_t kPageRows = 20;
-}
-
 Screen SearchArticle(Library& library) {
     Door& door = library.door;
     library.reader.atEnd = "N";
