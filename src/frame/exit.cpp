@@ -95,6 +95,8 @@ void ClosePort(Door& door) {
     door.work.portOpen = false;
 }
 
+}  // namespace
+
 std::string ErrorFileLine(Door& door, int16_t number, int16_t line) {
     const CalendarDate today = door.platform.clock.Today();
     const TimeOfDay now = door.platform.clock.Now();
@@ -104,7 +106,13 @@ std::string ErrorFileLine(Door& door, int16_t number, int16_t line) {
            TwoDigits(now.seconds) + "\r\n";
 }
 
-}  // namespace
+void AppendErrorFileLine(Door& door, int16_t number, int16_t line) {
+    try {
+        AppendToFile(kErrorFile, ErrorFileLine(door, number, line));
+    } catch (...) {
+        // An error file that cannot be written does not keep the door running.
+    }
+}
 
 const char* ErrorText(int number) {
     for (const ErrorEntry& entry : kErrorTexts)
@@ -161,11 +169,7 @@ void DoorErrorHandler(Door& door, int16_t number, int16_t line) {
     } catch (...) {
         // The door ends all the same.
     }
-    try {
-        AppendToFile(kErrorFile, ErrorFileLine(door, number, line));
-    } catch (...) {
-        // An error file that cannot be written does not keep the door running.
-    }
+    AppendErrorFileLine(door, number, line);
     try {
         ClosePort(door);
     } catch (...) {

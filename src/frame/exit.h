@@ -8,5 +8,9 @@
 
 [[noreturn]] void ExitDoor(Door& door, std::string code);
 [[noreturn]] void DoorErrorHandler(Door& door, int16_t number, int16_t line);
+// "Portico: ERROR #  53  in Line 0  ON 12-21-1992 AT 10:15:00" + CR LF, for now.
+std::string ErrorFileLine(Door& door, int16_t number, int16_t line);
+// The line appended to PORTIC.ERR; a file that cannot be written is passed over.
+void AppendErrorFileLine(Door& door, int16_t number, int16_t line);
 // The text shown for an error number ("Undefined error" for unknown ones).
 const char* ErrorText(int number);

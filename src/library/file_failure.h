@@ -8,10 +8,6 @@
 #include "frame/door.h"
 #include "platform/files.h"
 
-// "Portico: ERROR #  53  in Line 0  ON 12-21-1992 AT 10:15:00" + CR LF.
-std::string ErrorFileLine(int errorNumber, int lineNumber, const CalendarDate& date,
-                          const TimeOfDay& time);
-
 [[noreturn]] void EndVisitOnFileError(Door& door, const FileError& error);
 
 // Runs a file operation of the library; its FileError ends the visit.
