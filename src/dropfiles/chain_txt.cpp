@@ -58,4 +58,5 @@ void ReadChainTxt(Door& door) {
     ApplyLineRules(state, lines, Lines());
     state.localDisplay = -1;
     state.nodeNumber = 1;
+    state.timesOn = 1;  // the file keeps no count of calls
 }

@@ -94,4 +94,5 @@ void ReadGtuserBbs(Door& door) {
     state.minutesLeftAtStart =
         HeldTo<int16_t>(int64_t{std::min(minutesAllowedA, minutesAllowedB)} - minutesSinceLogon);
     state.localDisplay = -1;
+    state.timesOn = 1;  // the line keeps no count of calls
 }

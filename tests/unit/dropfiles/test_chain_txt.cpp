@@ -72,6 +72,7 @@ TEST_F(ChainTxtTest, ReadsTheCallerAndLeavesTheFileAlone) {
     EXPECT_EQ(state().totalDownloads, 12);
     EXPECT_EQ(state().nodeNumber, 1);
     EXPECT_EQ(state().localDisplay, -1);
+    EXPECT_EQ(state().timesOn, 1);
     EXPECT_EQ(state().logonTime, "");
     EXPECT_EQ(state().logonMinutes, 0);
     EXPECT_EQ(dir.Get("chain.txt"), CrLf(kChain));

@@ -35,6 +35,7 @@ TEST_F(GtuserBbsTest, ReadsTheCallerFromTheOneLine) {
     EXPECT_EQ(state().comPort, 2);
     EXPECT_EQ(state().nodeNumber, 3);
     EXPECT_EQ(state().localDisplay, -1);
+    EXPECT_EQ(state().timesOn, 1);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"gtuser.bbs"});
 }
 
