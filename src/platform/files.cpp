@@ -253,3 +253,58 @@ bool TextFileReader::ReadLine(std::string& line) {
         return true;
     }
 }
+
+namespace {
+
+constexpr size_t kBlockBytes = 1 << 20;
+
+}  // namespace
+
+BlockFileReader::BlockFileReader(std::string_view path) : path_(path) {
+    fd_ = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) Fail(errno, path, "cannot open");
+    block_.resize(kBlockBytes);
+}
+
+BlockFileReader::~BlockFileReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::string_view BlockFileReader::NextBlock() {
+    size_t got = 0;
+    while (got < block_.size()) {
+        ssize_t n = ::read(fd_, block_.data() + got, block_.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) Fail(errno, path_, "cannot read");
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return std::string_view(block_.data(), got);
+}
+
+void ReadFileInBlocks(std::string_view path,
+                      const std::function<void(std::string_view)>& takeBlock) {
+    BlockFileReader reader(path);
+    for (std::string_view block = reader.NextBlock(); !block.empty(); block = reader.NextBlock())
+        takeBlock(block);
+}
+
+std::vector<DirectoryEntry> ListDirectory(std::string_view path) {
+    std::vector<DirectoryEntry> entries;
+    std::string directory = path.empty() ? "." : ResolvePath(path);
+    DIR* handle = ::opendir(directory.c_str());
+    if (!handle) return entries;
+    while (dirent* entry = ::readdir(handle)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        bool isDirectory = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info;
+            isDirectory =
+                ::lstat((directory + "/" + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        }
+        entries.push_back({name, isDirectory});
+    }
+    ::closedir(handle);
+    return entries;
+}

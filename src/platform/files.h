@@ -5,6 +5,7 @@
 // 61 disk full, 76 path not found, 57 device I/O, 64 bad file name).
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -64,3 +65,33 @@ private:
     size_t position_ = 0;
     bool eof_ = false;
 };
+
+// A file read from start to end in large blocks, without holding it whole:
+// articles and logs may run to millions of lines. Every block but the last is
+// full.
+class BlockFileReader {
+  public:
+    explicit BlockFileReader(std::string_view path);  // throws FileError 53 when missing
+    ~BlockFileReader();
+    BlockFileReader(const BlockFileReader&) = delete;
+    BlockFileReader& operator=(const BlockFileReader&) = delete;
+    // The next block; empty at the end of the file.
+    std::string_view NextBlock();
+
+  private:
+    int fd_ = -1;
+    std::string path_;
+    std::vector<char> block_;
+};
+
+// Calls takeBlock with each block in order.
+void ReadFileInBlocks(std::string_view path,
+                      const std::function<void(std::string_view)>& takeBlock);
+
+struct DirectoryEntry {
+    std::string name;
+    bool isDirectory = false;  // the entry itself, a symbolic link not followed
+};
+// The entries of a directory, without "." and "..", in no particular order;
+// none when it cannot be read.
+std::vector<DirectoryEntry> ListDirectory(std::string_view path);

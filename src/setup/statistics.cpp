@@ -7,7 +7,6 @@
 #include "library/config_files.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "setup/block_reader.h"
 #include "setup/console.h"
 #include "setup/log_counter.h"
 #include "setup/setup_items.h"

@@ -1,14 +1,11 @@
 // Item 2 (a fresh set of menu files) and the verifier that stores every
 // article's line count in its menu file.
 #include <algorithm>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "library/config_files.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "setup/block_reader.h"
 #include "setup/console.h"
 #include "setup/line_count.h"
 #include "setup/setup_items.h"
@@ -20,15 +17,10 @@ constexpr int kProgressRow = 15;
 // Every file of the current directory whose name begins with "menu" in any
 // case goes, whatever its extension; directories stay. Failures are ignored.
 void RemoveMenuFiles() {
-    std::error_code error;
-    std::filesystem::directory_iterator entries(".", error);
-    if (error) return;
-    for (const auto& entry : entries) {
-        std::string name = entry.path().filename().string();
-        if (ToUpper(name.substr(0, 4)) != "MENU") continue;
-        if (entry.symlink_status(error).type() == std::filesystem::file_type::directory) continue;
+    for (const DirectoryEntry& entry : ListDirectory(".")) {
+        if (ToUpper(entry.name.substr(0, 4)) != "MENU" || entry.isDirectory) continue;
         try {
-            RemoveFile(name);
+            RemoveFile(entry.name);
         } catch (const FileError&) {
         }
     }

@@ -109,4 +109,50 @@ TEST_F(FilesTest, RemoveMissingFileIsQuiet) {
     EXPECT_FALSE(FileExists(dir + "/x"));
 }
 
+// Blocks of a file larger than one block: together they are the file, every
+// block but the last is full, and the end is an empty block.
+TEST_F(FilesTest, BlockReaderDeliversTheWholeFileInFullBlocks) {
+    std::string text;
+    for (int i = 0; text.size() < 2'500'000; ++i) text += "line " + std::to_string(i) + "\r\n";
+    WriteFileAtomically(dir + "/Big.Log", text);
+    BlockFileReader reader(dir + "/BIG.LOG");
+    std::string joined;
+    std::vector<size_t> sizes;
+    for (std::string_view block = reader.NextBlock(); !block.empty(); block = reader.NextBlock()) {
+        joined.append(block);
+        sizes.push_back(block.size());
+    }
+    EXPECT_EQ(joined, text);
+    ASSERT_EQ(sizes.size(), 3u);
+    EXPECT_EQ(sizes[0], sizes[1]);
+    EXPECT_LT(sizes[2], sizes[0]);
+    EXPECT_TRUE(reader.NextBlock().empty());
+
+    WriteFileAtomically(dir + "/empty.txt", "");
+    int blocks = 0;
+    ReadFileInBlocks(dir + "/empty.txt", [&](std::string_view) { ++blocks; });
+    EXPECT_EQ(blocks, 0);
+    try {
+        BlockFileReader missing(dir + "/none.txt");
+        FAIL();
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.errorNumber, FileErrorNumber::NotFound);
+        EXPECT_EQ(e.path, dir + "/none.txt");
+    }
+}
+
+TEST_F(FilesTest, ListsADirectoryTellingDirectoriesApart) {
+    WriteFileAtomically(dir + "/menu.cfg", "x");
+    WriteFileAtomically(dir + "/MENUS.TXT", "x");
+    fs::create_directory(dir + "/menudir");
+    fs::create_directory_symlink(dir + "/menudir", dir + "/menulink");
+    std::set<std::pair<std::string, bool>> listed;
+    for (const DirectoryEntry& entry : ListDirectory(dir))
+        listed.insert({entry.name, entry.isDirectory});
+    std::set<std::pair<std::string, bool>> expected{
+        {"menu.cfg", false}, {"MENUS.TXT", false}, {"menudir", true}, {"menulink", false}};
+    EXPECT_EQ(listed, expected);
+    EXPECT_TRUE(ListDirectory(dir + "/none").empty());
+}
+
 }  // namespace
