@@ -7,7 +7,7 @@
 namespace {
 
 // Line-end bytes of a block: LFs, CRs, and CR LF pairs (a CR at the end of
-// the part before is passed in and out as crBefore).
+// the block before is passed in and out as crBefore).
 struct LineEnds {
     int64_t lf = 0, cr = 0, crLf = 0;
 };
