@@ -222,13 +222,13 @@ class CallerLine(_Terminal):
     close = hang_up
 
 
-class SysopConsole(_Terminal):
-    """The door's own terminal, through pexpect."""
+class PexpectTerminal(_Terminal):
+    """A terminal read from a pexpect child's pseudo-terminal by a background thread."""
 
-    def __init__(self, child):
-        decoder = codecs.getincrementaldecoder("utf-8")(errors="replace")
-        super().__init__("sysop", decoder.decode)
+    def __init__(self, name, child, decode, answer=None):
+        super().__init__(name, decode)
         self.child = child
+        self.screen.answer = answer  # replies to the door's reports, e.g. the cursor position
         self._thread = threading.Thread(target=self._read, daemon=True)
         self._thread.start()
 
@@ -242,6 +242,14 @@ class SysopConsole(_Terminal):
                 break
             self._feed(data)
         self.closed.set()
+
+
+class SysopConsole(PexpectTerminal):
+    """The door's own terminal, through pexpect."""
+
+    def __init__(self, child):
+        decoder = codecs.getincrementaldecoder("utf-8")(errors="replace")
+        super().__init__("sysop", child, decoder.decode)
 
     def press(self, *keys):
         """Named keys (KEYS) or literal text, in order."""

@@ -71,17 +71,22 @@ class TextNode:
         self.before = {path.name: path.read_bytes() for path in directory.iterdir()}
 
 
-def door_sys_node(directory, minutes):
-    node = TextNode(directory, "DOOR.SYS", with_lines(DOOR_SYS, {19: str(minutes)}))
-    node.caller = "JOHN DOE"
+def minutes_line_node(directory, file_name, lines, line, caller, minutes):
+    """A drop file whose only change on the way back is the minutes left on one line."""
+    node = TextNode(directory, file_name, with_lines(lines, {line: str(minutes)}))
+    node.caller = caller
 
     def check():
         written = read_lines(node.drop_file)
-        assert int(written[18]) in one_of(minutes)
-        assert with_lines(written, {19: str(minutes)}) == node.lines
+        assert int(written[line - 1]) in one_of(minutes)
+        assert with_lines(written, {line: str(minutes)}) == node.lines
 
     node.check = check
     return node
+
+
+def door_sys_node(directory, minutes):
+    return minutes_line_node(directory, "DOOR.SYS", DOOR_SYS, 19, "JOHN DOE", minutes)
 
 
 def userinfo_node(directory, minutes):
@@ -134,16 +139,7 @@ def dorinfo_node(directory, minutes):
 
 
 def sfdoors_node(directory, minutes):
-    node = TextNode(directory, "SFDOORS.DAT", with_lines(SFDOORS, {7: str(minutes)}))
-    node.caller = "SAM SFDOORS"
-
-    def check():
-        written = read_lines(node.drop_file)
-        assert int(written[6]) in one_of(minutes)
-        assert with_lines(written, {7: str(minutes)}) == node.lines
-
-    node.check = check
-    return node
+    return minutes_line_node(directory, "SFDOORS.DAT", SFDOORS, 7, "SAM SFDOORS", minutes)
 
 
 def unchanged(node):

@@ -3,33 +3,19 @@ QUILLO_COM1=stdio, the host's pseudo-terminal is the caller's line."""
 
 import os
 import signal
-import threading
 
 import pexpect
 import pytest
 
-from doorharness import COLUMNS, QUILLO, ROWS, CallerLine, _Terminal, read_lines
+from doorharness import COLUMNS, QUILLO, ROWS, CallerLine, PexpectTerminal, read_lines
 
 
-class StdioCaller(_Terminal):
+class StdioCaller(PexpectTerminal):
     """The host's side of the door's standard streams, rendered like a caller's terminal."""
 
     def __init__(self, child):
-        super().__init__("caller", lambda data: data.decode("cp437"))
-        self.child = child
-        self.screen.answer = lambda data: child.send(data.encode("ascii"))
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        while True:
-            try:
-                data = self.child.read_nonblocking(65536, timeout=0.05)
-            except pexpect.TIMEOUT:
-                continue
-            except (pexpect.EOF, OSError, ValueError):
-                break
-            self._feed(data)
-        self.closed.set()
+        super().__init__("caller", child, lambda data: data.decode("cp437"),
+                         answer=lambda data: child.send(data.encode("ascii")))
 
     def type(self, data):
         self.child.send(data)
