@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "library/activity_log.h"
 #include "library/config_files.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -15,14 +16,6 @@ namespace {
 
 constexpr const char* kLogFile = "quillo.log";
 constexpr const char* kStatsFile = "STATS.TXT";
-
-std::string DateText(const CalendarDate& date) {
-    return TwoDigits(date.month) + "-" + TwoDigits(date.day) + "-" + std::to_string(date.year);
-}
-
-std::string TimeText(const TimeOfDay& time) {
-    return TwoDigits(time.hours) + ":" + TwoDigits(time.minutes) + ":" + TwoDigits(time.seconds);
-}
 
 // The menu files in order, up to the first that cannot be read, whose failure
 // is kept to end the run once the menus before it are reported.
