@@ -60,13 +60,18 @@ class LibraryTest : public ::testing::Test {
         WriteLines(path, lines);
     }
 
+    // Menu number of the table, titled title, as chosen at the main menu.
+    void ChooseMenu(int number, const std::string& title) {
+        library.menus[number] = title;
+        library.currentMenu = std::to_string(number);
+        library.menuValue = number;
+    }
+
     // Menu 1 of the table, chosen at the main menu as "1", holding one text
     // article in colour 11 in slot 1, current.
     void ChooseMenuWithLines(const std::vector<std::string>& lines, int lineCount,
                              const std::string& fileName = "ART.TXT") {
-        library.menus[1] = "Test Menu";
-        library.currentMenu = "1";
-        library.menuValue = 1;
+        ChooseMenu(1, "Test Menu");
         WriteMenuFile("menu1.cfg", {"\"Article\",\"" + fileName + "\"," +
                                     std::to_string(lineCount) + ",\"T\",11"});
         WriteLines(fileName, lines);

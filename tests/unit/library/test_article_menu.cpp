@@ -9,9 +9,7 @@ class ArticleMenuTest : public LibraryTest {
   protected:
     void SetUp() override {
         LibraryTest::SetUp();
-        library.menus[2] = "Second Menu";
-        library.currentMenu = "2";
-        library.menuValue = 2;
+        ChooseMenu(2, "Second Menu");
         WriteMenuFile("menu2.cfg", {
                                        "\"Plain text\",\"ONE.TXT\",3,\"T\",11",
                                        "\"EMPTY\",\"TWO.TXT\",3,\"T\",11",
@@ -118,9 +116,7 @@ TEST_F(ArticleMenuTest, TimeOutEndsTheVisit) {
 }
 
 TEST_F(ArticleMenuTest, MissingMenuFileEndsTheVisitWithAnErrorLine) {
-    library.menus[9] = "Nine";
-    library.currentMenu = "9";
-    library.menuValue = 9;
+    ChooseMenu(9, "Nine");
     EXPECT_EQ(RunUntilExit(Screen::ArticleMenu), 0);
     EXPECT_NE(ReadAll("PORTIC.ERR").find("Portico: ERROR #  53  in Line 0  ON 12-21-1992 AT "),
               std::string::npos);

@@ -10,9 +10,7 @@ class DownloadTest : public LibraryTest {
   protected:
     void SetUp() override {
         LibraryTest::SetUp();
-        library.menus[1] = "Downloads";
-        library.currentMenu = "1";
-        library.menuValue = 1;
+        ChooseMenu(1, "Downloads");
         WriteMenuFile("menu1.cfg", {
                                        "\"One\",\"ARTICLE1.TXT\",2,\"T\",7",
                                        "\"Two dots\",\"MAIN.DOC.TXT\",2,\"T\",7",

@@ -76,9 +76,7 @@ TEST_F(ReaderTest, PageColoursKeyBarAndEndMark) {
 }
 
 TEST_F(ReaderTest, ArticleLinesGoThroughTheMarkupPrinter) {
-    library.menus[1] = "Menu";
-    library.currentMenu = "1";
-    library.menuValue = 1;
+    ChooseMenu(1, "Menu");
     WriteMenuFile("menu1.cfg", {"\"Coloured\",\"COL.TXT\",1,\"T\",7"});
     WriteLines("COL.TXT", {"a ^red^ word"});
     LoadArticleTable("1", library.articles);
