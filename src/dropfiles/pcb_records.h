@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "frame/door.h"
 #include "platform/clock.h"
@@ -19,6 +20,8 @@ constexpr size_t kUsersSysLength = 258;
 void ReadPcboardSysRecord(Door& door, const std::string& path, const std::string& shownName);
 // The update form, or the cleared log-off form when loggingOff is 1.
 void WritePcboardSysRecord(Door& door, const std::string& path);
+// Replaces record 1 of the file at path; whatever the BBS keeps after it stays.
+void WriteFirstRecord(const std::string& path, std::string_view record);
 
 // Finds PCBOARD.DAT (env PCBDAT, else the drop-file path ending in "DAT"),
 // sets callerLogPath and gives the users-file path.

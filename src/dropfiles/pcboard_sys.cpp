@@ -89,7 +89,10 @@ void WritePcboardSysRecord(Door& door, const std::string& path) {
         if (s.dropKind == PcboardSys) PutText(record, 80, 4, Trim(s.pcbLanguage));
         PutInt16LE(record, 109, s.minutesLeft);
     }
-    // Only record 1 is ours: anything the BBS keeps after it stays.
+    WriteFirstRecord(path, record);
+}
+
+void WriteFirstRecord(const std::string& path, std::string_view record) {
     const std::string file = FileExists(path) ? ReadFileBytes(path) : std::string();
     WriteFileAtomically(path, WithFirstRecord(file, record));
 }

@@ -96,8 +96,5 @@ void WriteUsersSys(Door& door) {
     std::string record = door.work.usersSysRecord;
     record.resize(kUsersSysLength, '\0');
     PutFields(record, s, door.platform.clock.Today(), door.platform.clock.Now());
-    // Only record 1 is ours: the BBS's own records after it stay.
-    const std::string file =
-        FileExists(s.dropFilePath) ? ReadFileBytes(s.dropFilePath) : std::string();
-    WriteFileAtomically(s.dropFilePath, WithFirstRecord(file, record));
+    WriteFirstRecord(s.dropFilePath, record);
 }
