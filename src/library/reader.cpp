@@ -45,6 +45,15 @@ bool NextArticleLine(Library& library, std::string& line) {
     return true;
 }
 
+void ShowArticleLines(Library& library, int16_t firstRow) {
+    const int16_t colour = CurrentArticle(library).colour;
+    std::string line;
+    for (int16_t row = firstRow; row <= kPageRows; ++row) {
+        if (!NextArticleLine(library, line)) break;
+        PrintAt(library.door, line, colour, 0, row, 1);
+    }
+}
+
 Screen ReadArticle(Library& library) {
     Door& door = library.door;
     WriteActivityLog(library, "ARTICLE READ: " + CurrentArticle(library).fileName);
@@ -61,12 +70,7 @@ Screen ShowPage(Library& library) {
     Door& door = library.door;
     ClearEol(door, 23, 70, 1);  // removes an "EOF" or "WAIT....." mark
     ClearRows(door, 1, kPageRows, 0);
-    const int16_t colour = CurrentArticle(library).colour;
-    std::string line;
-    for (int16_t row = 1; row <= kPageRows; ++row) {
-        if (!NextArticleLine(library, line)) break;
-        PrintAt(door, line, colour, 0, row, 1);
-    }
+    ShowArticleLines(library, 1);
     return Screen::ReaderKeyWait;
 }
 

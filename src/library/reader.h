@@ -22,3 +22,6 @@ void CheckArticleEnd(Library& library);
 // Counts the line about to be shown and reads it; false (with the end marked)
 // when the article's lineCount or the file itself has run out.
 bool NextArticleLine(Library& library, std::string& line);
+// The article's next lines on rows firstRow..kPageRows, in its colour, until
+// they run out.
+void ShowArticleLines(Library& library, int16_t firstRow);

@@ -40,13 +40,8 @@ Screen SearchScan(Library& library) {
 Screen SearchFind(Library& library) {
     Door& door = library.door;
     ClearRows(door, 1, kPageRows, 0);
-    const int16_t colour = CurrentArticle(library).colour;
-    PrintAt(door, library.search.foundLine, colour, 0, 1, 1);
-    std::string line;
-    for (int16_t row = 2; row <= kPageRows; ++row) {
-        if (!NextArticleLine(library, line)) break;
-        PrintAt(door, line, colour, 0, row, 1);
-    }
+    PrintAt(door, library.search.foundLine, CurrentArticle(library).colour, 0, 1, 1);
+    ShowArticleLines(library, 2);
     return Screen::SearchChoice;
 }
 
