@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "dropfiles/formats.h"
+#include "dropfiles/line_rules.h"
 #include "frame/pause.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -127,7 +128,7 @@ std::vector<std::string> ReadLines(Door&, const std::string& path, int slots, in
 }
 
 int32_t LineNumber(std::string_view line) {
-    return static_cast<int32_t>(std::clamp<int64_t>(LeadingNumber(line), INT32_MIN, INT32_MAX));
+    return FieldNumber<int32_t>(line);
 }
 bool YesFlag(std::string_view line) {
     return line == "Y";

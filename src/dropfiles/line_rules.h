@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "dropfiles/drop_file.h"
 #include "frame/door_state.h"
 #include "platform/text.h"
 
@@ -57,10 +58,7 @@ LineWriter NumberFrom(T DoorState::*field) {
 // " 45" / "-5"
 template <typename T>
 LineWriter BlankedNumberFrom(T DoorState::*field) {
-    return [field](const DoorState& state) {
-        int64_t value = state.*field;
-        return value < 0 ? std::to_string(value) : " " + std::to_string(value);
-    };
+    return [field](const DoorState& state) { return BlankedNumber(state.*field); };
 }
 inline LineWriter Always(std::string text) {
     return [text = std::move(text)](const DoorState&) { return text; };
