@@ -22,8 +22,11 @@ struct SearchState {
     std::string foundLine;  // upper-cased
 };
 
+// The activity log's file, written by the door and counted by the setup utility.
+inline constexpr const char* kActivityLogFile = "quillo.log";
+
 struct ActivityLog {
-    std::string path = "quillo.log";
+    std::string path = kActivityLogFile;
     bool open = false;  // false when it could not be opened: nothing is logged
 };
 

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kLogFile = "quillo.log";
 constexpr const char* kStatsFile = "STATS.TXT";
 
 // The menu files in order, up to the first that cannot be read, whose failure
@@ -58,7 +57,7 @@ void MakeStatistics(SetupSession& session) {
 
     // One pass over the log counts the openings and every listed article. The
     // log is opened first: when it is missing, that is the failure reported.
-    BlockFileReader log(kLogFile);
+    BlockFileReader log(kActivityLogFile);
     ListedArticles listed = ReadListedArticles();
     std::vector<std::string> texts{"OPENED"};
     texts.insert(texts.end(), listed.fileNames.begin(), listed.fileNames.end());
@@ -80,5 +79,5 @@ void MakeStatistics(SetupSession& session) {
 
     WriteLine(platform, "Statistics created as STATS.TXT --");
     if (ToUpper(TextPrompt(platform, "Delete the QUILLO.LOG file (Y/N) --> ")) == "Y")
-        RemoveFile(kLogFile);
+        RemoveFile(kActivityLogFile);
 }
