@@ -2,18 +2,12 @@
 // A scratch PCBoard node for the PCBOARD.SYS and USERS.SYS fuzzers: a
 // PCBOARD.DAT (also as USERS.DAT) naming a users file and a caller log.
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 
-#include "frame/door.h"
 #include "platform/files.h"
+#include "text_drop_fuzz.h"
 
 namespace pcb_fuzz {
 
@@ -27,11 +21,7 @@ inline std::string ReadBytes(const std::string& path) {
 
 inline const std::string& NodeDirectory() {
     static const std::string dir = [] {
-        // tmpfs where there is one: the writers fsync every file.
-        std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/quillo-fuzz-pcb-XXXXXX"
-                                                            : "/tmp/quillo-fuzz-pcb-XXXXXX";
-        static std::string made = mkdtemp(pattern.data());
-        std::atexit([] { std::filesystem::remove_all(made); });
+        const std::string& made = fuzz::ScratchDirectory();
         std::string dat;
         for (int line = 1; line <= 119; ++line) {
             if (line == 29)
@@ -63,18 +53,7 @@ inline std::string ValidPcboardSys() {
     return r;
 }
 
-// Runs a reader; a read that ends the door or traps a failure is an answer,
-// not a finding.
-template <class Action>
-bool Survives(Action action) {
-    try {
-        action();
-        return true;
-    } catch (const DoorExit&) {
-    } catch (const DoorFault&) {
-    } catch (const FileError&) {
-    }
-    return false;
-}
+// A read that ends the door or traps a failure is an answer, not a finding.
+using fuzz::Survives;
 
 }  // namespace pcb_fuzz

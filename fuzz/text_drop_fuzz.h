@@ -25,7 +25,8 @@ namespace fuzz {
 
 inline const std::string& ScratchDirectory() {
     static const std::string directory = [] {
-        std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
+        // tmpfs where there is one: the writers fsync every file.
+        std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         std::string pattern = base + "/quillo-fuzz-XXXXXX";
         if (!::mkdtemp(pattern.data())) __builtin_trap();
         static std::string removeAtExit = pattern;
