@@ -47,6 +47,12 @@ TEST_F(ActivityLogTest, LogThatCannotBeOpenedIsSkipped) {
 // Many nodes append to one log at the same moment: every line arrives whole.
 TEST_F(ActivityLogTest, LinesFromManyProcessesNeverInterleave) {
     constexpr int kProcesses = 8, kLines = 300;
+    // Lines of many lengths, so a split write would show.
+    auto lineOf = [](int p, int i) {
+        return "ARTICLE READ: " + std::to_string(p) + "-" + std::to_string(i) + "-" +
+               std::string(static_cast<size_t>(1 + (p * 131 + i * 17) % 700),
+                           static_cast<char>('a' + p));
+    };
     int gate[2];
     ASSERT_EQ(pipe(gate), 0);
     std::vector<pid_t> children;
@@ -58,13 +64,7 @@ TEST_F(ActivityLogTest, LinesFromManyProcessesNeverInterleave) {
             char go;
             (void)!read(gate[0], &go, 1);  // all start when the gate closes
             library.log.open = true;
-            for (int i = 0; i < kLines; ++i) {
-                // Lines of many lengths, so a split write would show.
-                std::string text(static_cast<size_t>(1 + (p * 131 + i * 17) % 700),
-                                 static_cast<char>('a' + p));
-                WriteActivityLog(library, "ARTICLE READ: " + std::to_string(p) + "-" +
-                                              std::to_string(i) + "-" + text);
-            }
+            for (int i = 0; i < kLines; ++i) WriteActivityLog(library, lineOf(p, i));
             _exit(0);
         }
         children.push_back(pid);
@@ -91,11 +91,7 @@ TEST_F(ActivityLogTest, LinesFromManyProcessesNeverInterleave) {
         std::istringstream fields(line.substr(14));
         fields >> p >> dash1 >> i >> dash2;
         ASSERT_TRUE(p >= 0 && p < kProcesses && i >= 0 && i < kLines) << line.substr(0, 40);
-        const std::string expected = "ARTICLE READ: " + std::to_string(p) + "-" +
-                                     std::to_string(i) + "-" +
-                                     std::string(static_cast<size_t>(1 + (p * 131 + i * 17) % 700),
-                                                 static_cast<char>('a' + p));
-        ASSERT_EQ(line, expected);
+        ASSERT_EQ(line, lineOf(p, i));
         EXPECT_TRUE(seen.insert(line).second);
     }
     EXPECT_EQ(seen.size(), static_cast<size_t>(kProcesses * kLines));
