@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "support/fake_platform.h"
 
@@ -81,6 +82,13 @@ inline std::string Repeated(const std::string& line, int times) {
 }
 
 inline const std::string kFreeArticleLine = "\"EMPTY\",\"EMPTY\",0,\"E\",0";
+
+// A menu file: the records given, then free slots up to 15.
+inline std::string MenuFileWith(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text + Repeated(kFreeArticleLine, 15 - static_cast<int>(lines.size()));
+}
 
 struct SetupRig {
     SetupRig() : platform{line, screen, mirror, keyboard, clock, processes} {}

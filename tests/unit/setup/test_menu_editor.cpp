@@ -10,12 +10,6 @@
 
 namespace {
 
-std::string MenuFileWith(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text + Repeated(kFreeArticleLine, 15 - static_cast<int>(lines.size()));
-}
-
 struct EditorRig : SetupRig {
     EditorRig() {
         PutFile("menu.cfg", Repeated("\"EMPTY\"", 15));

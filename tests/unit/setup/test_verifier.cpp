@@ -19,12 +19,6 @@ void PutFreshMenus() {
         PutFile("menu" + std::to_string(menu) + ".cfg", Repeated(kFreeArticleLine, 15));
 }
 
-std::string MenuFileWith(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text + Repeated(kFreeArticleLine, 15 - static_cast<int>(lines.size()));
-}
-
 TEST(Reset, RemovesEveryMenuFileAndWritesFreshOnes) {
     SetupRig rig;
     for (const char* name : {"menu.cfg", "MENU3.CFG", "menus.txt", "Menu", "menu99.bak"})
