@@ -76,9 +76,7 @@ void ReadDorinfoDef(Door& door) {
     state.nodeNumber = NodeFromPath(state.dropFilePath);
     state.localDisplay = -1;
     state.portSpeed = state.connectSpeed;
-    TimeOfDay now = door.platform.clock.Now();
-    state.logonTime = TwoDigits(now.hours) + ":" + TwoDigits(now.minutes);
-    state.logonMinutes = HhMmMinutes(state.logonTime);
+    LogOnNow(door);
     state.timesOn = 1;
     state.lastDateCalled = "01-01-80";
 }

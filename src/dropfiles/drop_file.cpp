@@ -138,6 +138,16 @@ int16_t HhMmMinutes(std::string_view text) {
         LeadingNumber(text.substr(0, 2)) * 60 +
         LeadingNumber(text.size() >= 2 ? text.substr(text.size() - 2) : text));
 }
+std::string HhMmText(const TimeOfDay& time) {
+    return TwoDigits(time.hours) + ":" + TwoDigits(time.minutes);
+}
+std::string MmDdYyText(const CalendarDate& date) {
+    return TwoDigits(date.month) + "-" + TwoDigits(date.day) + "-" + TwoDigits(date.year % 100);
+}
+void LogOnNow(Door& door) {
+    door.state.logonTime = HhMmText(door.platform.clock.Now());
+    door.state.logonMinutes = HhMmMinutes(door.state.logonTime);
+}
 std::string BlankedNumber(int64_t value) {
     return value < 0 ? std::to_string(value) : " " + std::to_string(value);
 }

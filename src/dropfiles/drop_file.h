@@ -22,6 +22,11 @@ std::vector<std::string> ReadLines(Door& door, const std::string& path, int slot
 int32_t LineNumber(std::string_view line);  // leading number, halves to even
 bool YesFlag(std::string_view line);        // exactly "Y"
 int16_t HhMmMinutes(std::string_view text); // "HH:MM" -> minutes since midnight
+// "HH:MM" and "MM-DD-YY", as the drop files and the caller log keep them.
+std::string HhMmText(const TimeOfDay& time);
+std::string MmDdYyText(const CalendarDate& date);
+// For the formats that carry no logon time: the caller logs on now.
+void LogOnNow(Door& door);
 // A number with a leading blank when non-negative (" 45", "-5").
 std::string BlankedNumber(int64_t value);
 

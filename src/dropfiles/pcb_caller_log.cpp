@@ -23,11 +23,8 @@ std::string CallerLogFilePath(const DoorState& state) {
 
 void AppendCallerLog(Door& door) {
     const DoorState& s = door.state;
-    const CalendarDate today = door.platform.clock.Today();
-    const TimeOfDay now = door.platform.clock.Now();
-    const std::string date =
-        TwoDigits(today.month) + "-" + TwoDigits(today.day) + "-" + TwoDigits(today.year % 100);
-    const std::string time = TwoDigits(now.hours) + ":" + TwoDigits(now.minutes);
+    const std::string date = MmDdYyText(door.platform.clock.Today());
+    const std::string time = HhMmText(door.platform.clock.Now());
     const std::string lines =
         CallerLogLine("      Logged off from (" + s.doorName + ")") +
         CallerLogLine("      Minutes Used:" + BlankedNumber(s.minutesUsed)) +

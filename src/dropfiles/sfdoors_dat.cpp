@@ -85,12 +85,8 @@ void ReadSfdoorsDat(Door& door) {
     state.dropKind = SfdoorsDat;
     // The time used counts from the door's start: line 15 replaces only the text.
     state.localDisplay = -1;
-    CalendarDate today = door.platform.clock.Today();
-    state.lastDateCalled =
-        TwoDigits(today.month) + "-" + TwoDigits(today.day) + "-" + TwoDigits(today.year % 100);
-    TimeOfDay now = door.platform.clock.Now();
-    state.logonTime = TwoDigits(now.hours) + ":" + TwoDigits(now.minutes);
-    state.logonMinutes = HhMmMinutes(state.logonTime);
+    state.lastDateCalled = MmDdYyText(door.platform.clock.Today());
+    LogOnNow(door);
     state.timesOn = 1;
 
     auto lines = ReadLines(door, state.dropFilePath, kSlots, kLines, true);

@@ -2,6 +2,7 @@
 // beside it for the connection and the time.
 #include <algorithm>
 
+#include "dropfiles/drop_file.h"
 #include "dropfiles/formats.h"
 #include "dropfiles/pcb_records.h"
 #include "dropfiles/record_bytes.h"
@@ -50,7 +51,7 @@ void PutFields(std::string& r, const DoorState& s, const CalendarDate& today,
     const bool loggingOff = s.loggingOff == 1;
     PutByte(r, 39, 1);
     if (loggingOff) PutInt16LE(r, 132, static_cast<int16_t>(PcbDateNumber(today)));
-    PutText(r, 134, 6, TwoDigits(now.hours) + ":" + TwoDigits(now.minutes) + " ");
+    PutText(r, 134, 6, HhMmText(now) + " ");
     PutText(r, 141, 1, s.defaultProtocol);
     PutInt16LE(r, 145, static_cast<int16_t>(s.securityLevel));
     PutByte(r, 149, static_cast<uint8_t>(s.screenLength));
