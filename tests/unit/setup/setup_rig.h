@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/fake_platform.h"
@@ -88,6 +89,13 @@ inline std::string MenuFileWith(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
     return text + Repeated(kFreeArticleLine, 15 - static_cast<int>(lines.size()));
+}
+
+// Menu files 1..15; those not given are fresh.
+inline void PutMenuFiles(const std::vector<std::pair<int, std::string>>& given) {
+    for (int menu = 1; menu <= 15; ++menu)
+        PutFile("menu" + std::to_string(menu) + ".cfg", MenuFileWith({}));
+    for (const auto& [menu, bytes] : given) PutFile("menu" + std::to_string(menu) + ".cfg", bytes);
 }
 
 struct SetupRig {

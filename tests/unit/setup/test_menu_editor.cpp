@@ -13,8 +13,7 @@ namespace {
 struct EditorRig : SetupRig {
     EditorRig() {
         PutFile("menu.cfg", Repeated("\"EMPTY\"", 15));
-        for (int menu = 1; menu <= 15; ++menu)
-            PutFile("menu" + std::to_string(menu) + ".cfg", Repeated(kFreeArticleLine, 15));
+        PutMenuFiles({});
     }
     // Item 5 with these answers, then QUIT from the setup menu.
     int Edit(std::initializer_list<std::string> answers) {

@@ -19,13 +19,6 @@ const std::string kLog = CrLfLines(
      "DOOR OPENED by ANN LEE on 12-21-1992 at 08:00:00", "ARTICLE READ: modem.txt",
      std::string(65, '='), "DOOR OPENED by BOB on 12-21-1992 at 09:00:00"});
 
-// Menu files 1..15; those not given are fresh.
-void PutMenuFiles(const std::vector<std::pair<int, std::string>>& given) {
-    for (int menu = 1; menu <= 15; ++menu)
-        PutFile("menu" + std::to_string(menu) + ".cfg", MenuFileWith({}));
-    for (const auto& [menu, bytes] : given) PutFile("menu" + std::to_string(menu) + ".cfg", bytes);
-}
-
 TEST(Statistics, CountsOpeningsAndReadsIntoTheFileAndOnTheScreen) {
     SetupRig rig;
     PutFile("quillo.log", kLog);

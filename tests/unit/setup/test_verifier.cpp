@@ -14,11 +14,6 @@
 
 namespace {
 
-void PutFreshMenus() {
-    for (int menu = 1; menu <= 15; ++menu)
-        PutFile("menu" + std::to_string(menu) + ".cfg", Repeated(kFreeArticleLine, 15));
-}
-
 TEST(Reset, RemovesEveryMenuFileAndWritesFreshOnes) {
     SetupRig rig;
     for (const char* name : {"menu.cfg", "MENU3.CFG", "menus.txt", "Menu", "menu99.bak"})
@@ -84,7 +79,7 @@ TEST(Verifier, LineCountsAgreeWithTheLineReaderOnMixedLineEnds) {
 
 TEST(Verifier, StoresTheCountsOfListedArticles) {
     SetupRig rig;
-    PutFreshMenus();
+    PutMenuFiles({});
     PutFile("LONG.TXT", Repeated("some text", 120));
     PutFile("empty.txt", "");
     PutFile("open.txt", "one\r\ntwo\r\nthree");
@@ -107,7 +102,7 @@ TEST(Verifier, StoresTheCountsOfListedArticles) {
 
 TEST(Verifier, ProgressLineOfALongArticle) {
     SetupRig rig;
-    PutFreshMenus();
+    PutMenuFiles({});
     // Longer than one block of the counter, with a name that runs past the
     // 59 blanks the progress line clears.
     std::string name = "articles-with-a-rather-long-name-for-the-progress-line.txt";
@@ -122,7 +117,7 @@ TEST(Verifier, ProgressLineOfALongArticle) {
 
 TEST(Verifier, AMissingArticleEndsTheRunKeepingEarlierMenus) {
     SetupRig rig;
-    PutFreshMenus();
+    PutMenuFiles({});
     PutFile("a.txt", "1\r\n2\r\n");
     PutFile("menu2.cfg", MenuFileWith({"\"A\",\"a.txt\",0,\"T\",7"}));
     const std::string broken =
@@ -142,7 +137,7 @@ TEST(Verifier, ShortOrMissingMenuFiles) {
     };
     for (auto [menu4, report] : cases) {
         SetupRig rig;
-        PutFreshMenus();
+        PutMenuFiles({});
         RemoveFile("menu4.cfg");
         if (menu4) PutFile("menu4.cfg", menu4);
         EXPECT_NE(VerifyCommand(rig.platform), 0);
@@ -152,7 +147,7 @@ TEST(Verifier, ShortOrMissingMenuFiles) {
 
 TEST(Verifier, VerifyCommandShowsItsTitleInWhite) {
     SetupRig rig;
-    PutFreshMenus();
+    PutMenuFiles({});
     EXPECT_EQ(VerifyCommand(rig.platform), 0);
     EXPECT_EQ(rig.Row(1), "Quillo Verifier v1.20     08-15-1992");
     EXPECT_EQ(rig.Row(2), "");
