@@ -103,20 +103,12 @@ void SendCallerBack(Door& door) {
     ExitDoor(door, "Y");
 }
 
-void BlankStatusRowsForDisplay(VirtualScreen& screen) {
-    screen.SetColour(0, 7);
-    for (int row : {24, 25}) {
-        screen.MoveCursor(row, 1);
-        screen.Write(std::string(VirtualScreen::kColumns, ' '));
-    }
-}
-
 void ToggleLocalDisplay(Door& door) {
     VirtualScreen& screen = door.platform.screen;
     screen.SetWindow(1, VirtualScreen::kRows);
     if (door.state.localDisplay == 0) {
         door.state.localDisplay = -1;
-        BlankStatusRowsForDisplay(screen);
+        BlankStatusRows(screen);
         screen.SetColour(7, 0);
         screen.SetWindow(1, 23);
         screen.ShowCursor(true);

@@ -28,16 +28,6 @@ int16_t FoldBackground(int16_t bg) {
     return bg;
 }
 
-void BlankStatusRows(VirtualScreen& screen) {
-    const std::string blanks(VirtualScreen::kColumns, ' ');
-    screen.SetColour(0, 7);
-    for (int row = 24; row <= 25; ++row) {
-        screen.MoveCursor(row, 1);
-        screen.Write(blanks);
-    }
-    screen.SetColour(7, 0);
-}
-
 }  // namespace
 
 void AnsiColor(const DoorState& state, int16_t fg, int16_t bg, std::string& fgPart,
@@ -71,6 +61,7 @@ void ClearScreen(Door& door, int16_t& bg) {
         WriteConsoleDevice(door, clear + "\r\n");
         screen.SetWindow(1, VirtualScreen::kRows);
         BlankStatusRows(screen);
+        screen.SetColour(7, 0);
         screen.SetWindow(1, 23);
         screen.MoveCursor(1, 1);
         DrawStatusLine(door, StatusMode::Full);

@@ -29,12 +29,6 @@ int WriteAt(VirtualScreen& screen, int row, int column, std::string_view text, i
     return column + static_cast<int>(text.size());
 }
 
-void BlankRows(VirtualScreen& screen) {
-    const std::string blanks(VirtualScreen::kColumns, ' ');
-    WriteAt(screen, 24, 1, blanks);
-    WriteAt(screen, 25, 1, blanks);
-}
-
 // Four columns, right-aligned; a shorter number also blanks the first column so
 // that no digit of a longer one stays behind.
 std::string MinutesField(int16_t minutes) {
@@ -132,6 +126,12 @@ void BackToMirrorWindow(VirtualScreen& screen) {
 
 }  // namespace
 
+void BlankStatusRows(VirtualScreen& screen) {
+    const std::string blanks(VirtualScreen::kColumns, ' ');
+    WriteAt(screen, 24, 1, blanks);
+    WriteAt(screen, 25, 1, blanks);
+}
+
 void DrawStatusLine(Door& door, int16_t& mode) {
     UpdateTimeLeft(door);
     DoorState& state = door.state;
@@ -141,7 +141,7 @@ void DrawStatusLine(Door& door, int16_t& mode) {
         if (state.statusHelpShown) {
             mode = StatusMode::Full;
             state.statusHelpShown = 0;
-            BlankRows(screen);
+            BlankStatusRows(screen);
         }
         if (mode == StatusMode::TimeOnly) {
             WriteTimeFields(door);
@@ -165,7 +165,7 @@ void ShowSysopHelp(Door& door) {
         state.statusHelpShown = 1;
         if (!state.localDisplay) return;
         screen.SetWindow(1, VirtualScreen::kRows);
-        BlankRows(screen);
+        BlankStatusRows(screen);
         WriteHelpForm(door);
         BackToMirrorWindow(screen);
         if (state.cursorRow > 23) state.cursorRow = 23;
@@ -175,7 +175,7 @@ void ShowSysopHelp(Door& door) {
         state.statusHelpShown = 0;
         if (!state.localDisplay) return;
         screen.SetWindow(1, VirtualScreen::kRows);
-        BlankRows(screen);
+        BlankStatusRows(screen);
         screen.SetWindow(1, 23);
         screen.MoveCursor(state.cursorRow, state.cursorColumn);
         DrawStatusLine(door, StatusMode::Full);

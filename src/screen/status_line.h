@@ -13,3 +13,6 @@ void DrawStatusLine(Door& door, int16_t& mode);
 // For constants and literals; the written-back mode is dropped.
 void DrawStatusLine(Door& door, const int16_t& mode);
 void ShowSysopHelp(Door& door);
+// Rows 24 and 25 blank in the forms' colours; the caller has opened the window
+// to all 25 rows.
+void BlankStatusRows(VirtualScreen& screen);
