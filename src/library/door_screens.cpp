@@ -7,26 +7,30 @@
 #include "library/screens.h"
 #include "screen/ansi.h"
 
+namespace {
+
+// A sysop's screen file on a clean screen, until the caller presses Enter.
+void ShowScreenFile(Door& door, std::string fileName) {
+    ClearScreen(door, 0);
+    ShowFile(door, fileName, 0, 0);
+    PressEnter(door);
+    ClearScreen(door, 0);
+}
+
+}  // namespace
+
 Screen ShowTitle(Library& library) {
     Door& door = library.door;
     ClearScreen(door, 0);
     PrintCentred(door, "Quillo! v1.50 - the on-line article library for your BBS", 6, 0, 8);
     PressEnter(door);
-    ClearScreen(door, 0);
-    std::string hello = "hello.scr";
-    ShowFile(door, hello, 0, 0);
-    PressEnter(door);
-    ClearScreen(door, 0);
+    ShowScreenFile(door, "hello.scr");
     return Screen::MainMenu;
 }
 
 Screen CloseDoor(Library& library) {
     Door& door = library.door;
     WriteActivityLog(library, ClosingLine(door.platform.clock.Now()));
-    ClearScreen(door, 0);
-    std::string goodbye = "goodbye.scr";
-    ShowFile(door, goodbye, 0, 0);
-    PressEnter(door);
-    ClearScreen(door, 0);
+    ShowScreenFile(door, "goodbye.scr");
     ExitDoor(door, "Y");
 }
