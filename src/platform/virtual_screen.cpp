@@ -146,8 +146,7 @@ void VirtualScreen::Control(uint8_t code) {
 void VirtualScreen::Write(std::string_view text) {
     for (char c : text) {
         auto code = static_cast<uint8_t>(c);
-        if (code < 32 && (code == 0 || code == 7 || code == 8 || code == 9 || code == 10 ||
-                          code == 13)) {
+        if (code < 32) {
             Control(code);
         } else {
             PutChar(code);
