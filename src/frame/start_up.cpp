@@ -13,10 +13,6 @@ namespace {
 
 constexpr size_t kConfigurationLines = 4;
 
-int MinutesOfDay(const TimeOfDay& time) {
-    return time.hours * 60 + time.minutes;
-}
-
 // The IRQ is the one character after the first "/", or IRQ from the environment.
 void TakeIrq(Door& door, const std::string& commandLine) {
     const size_t slash = commandLine.find('/');

@@ -20,11 +20,6 @@ int16_t Toggled(int16_t flag) {
     return flag == -1 ? 0 : -1;
 }
 
-int MinutesOfDay(Door& door) {
-    const TimeOfDay now = door.platform.clock.Now();
-    return now.hours * 60 + now.minutes;
-}
-
 std::string HoursColonMinutes(Door& door) {
     const TimeOfDay now = door.platform.clock.Now();
     return TwoDigits(now.hours) + ":" + TwoDigits(now.minutes);
@@ -134,7 +129,7 @@ void Chat(Door& door) {
     ClearScreen(door, 0);
     PrintMarkup(door, "Sysop CHAT active at " + HoursColonMinutes(door), 15, 0, 0, 0, 0, 0, 1, 0,
                 0);
-    const int startMinutes = MinutesOfDay(door);
+    const int startMinutes = MinutesOfDay(door.platform.clock.Now());
     state.chatActive = 1;
     state.cursorRow = 3;
     state.cursorColumn = 1;
@@ -150,7 +145,7 @@ void Chat(Door& door) {
     CheckTimeLeft(door, state.lastKeySeconds);
     NewLine(door, 2);
     PrintMarkup(door, "Sysop CHAT ended at " + HoursColonMinutes(door), 15, 0, 0, 0, 0, 0, 1, 0, 0);
-    int endMinutes = MinutesOfDay(door);
+    int endMinutes = MinutesOfDay(door.platform.clock.Now());
     if (endMinutes < startMinutes) endMinutes += kMinutesPerDay;  // across midnight
     // The minutes spent chatting are given back to the caller.
     state.timeAdjustMinutes =

@@ -14,6 +14,10 @@ int16_t Saturated(int value) {
 
 }  // namespace
 
+int MinutesOfDay(const TimeOfDay& time) {
+    return time.hours * 60 + time.minutes;
+}
+
 int32_t SecondsNow(Door& door) {
     const TimeOfDay now = door.platform.clock.Now();
     return now.hours * 3600 + now.minutes * 60 + now.seconds;
@@ -21,8 +25,7 @@ int32_t SecondsNow(Door& door) {
 
 void UpdateTimeLeft(Door& door) {
     DoorState& state = door.state;
-    const TimeOfDay now = door.platform.clock.Now();
-    int nowMinutes = now.hours * 60 + now.minutes;
+    int nowMinutes = MinutesOfDay(door.platform.clock.Now());
     if (nowMinutes < state.doorStartMinutes) nowMinutes += kMinutesPerDay;  // crossed midnight
     state.nowMinutes = Saturated(nowMinutes);
     state.minutesInDoor = Saturated(nowMinutes - state.doorStartMinutes);

@@ -5,5 +5,6 @@
 
 #include "frame/door.h"
 
+int MinutesOfDay(const TimeOfDay& time);
 int32_t SecondsNow(Door& door);  // seconds since midnight, no midnight correction
 void UpdateTimeLeft(Door& door);
