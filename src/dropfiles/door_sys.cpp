@@ -41,8 +41,7 @@ void ReadLastDateCalled(DoorState& state, const std::string& line) {
     auto part = [&line](size_t from, size_t count) {
         return from < line.size() ? line.substr(from, count) : std::string();
     };
-    const std::string lastTwo = line.size() > 2 ? line.substr(line.size() - 2) : line;
-    state.lastDateCalled = part(0, 2) + "-" + part(3, 2) + "-" + lastTwo;
+    state.lastDateCalled = part(0, 2) + "-" + part(3, 2) + "-" + LastCharacters(line, 2);
 }
 
 void ReadGraphics(DoorState& state, const std::string& line) {

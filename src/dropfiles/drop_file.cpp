@@ -16,15 +16,9 @@ bool EndsWith(const std::string& text, std::string_view tail) {
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The last n characters (the whole text when it is shorter).
-std::string LastCharacters(const std::string& text, size_t n) {
-    return text.size() > n ? text.substr(text.size() - n) : text;
-}
-
 // USERINFO.DAT comes with a DOOR.SYS in the same directory.
 std::string DoorSysBeside(const std::string& userinfoPath) {
-    const size_t keep = userinfoPath.size() > 12 ? userinfoPath.size() - 12 : 0;
-    return userinfoPath.substr(0, keep) + "DOOR.SYS";
+    return WithoutLastCharacters(userinfoPath, 12) + "DOOR.SYS";
 }
 
 void RunOnDoorSysBeside(Door& door, void (*routine)(Door&)) {
@@ -127,6 +121,13 @@ std::vector<std::string> ReadLines(Door&, const std::string& path, int slots, in
     return lines;
 }
 
+std::string LastCharacters(std::string_view text, size_t n) {
+    return std::string(text.substr(text.size() - std::min(n, text.size())));
+}
+std::string WithoutLastCharacters(std::string_view text, size_t n) {
+    return std::string(text.substr(0, text.size() - std::min(n, text.size())));
+}
+
 int32_t LineNumber(std::string_view line) {
     return FieldNumber<int32_t>(line);
 }
@@ -134,9 +135,8 @@ bool YesFlag(std::string_view line) {
     return line == "Y";
 }
 int16_t HhMmMinutes(std::string_view text) {
-    return static_cast<int16_t>(
-        LeadingNumber(text.substr(0, 2)) * 60 +
-        LeadingNumber(text.size() >= 2 ? text.substr(text.size() - 2) : text));
+    return static_cast<int16_t>(LeadingNumber(text.substr(0, 2)) * 60 +
+                                LeadingNumber(LastCharacters(text, 2)));
 }
 std::string HhMmText(const TimeOfDay& time) {
     return TwoDigits(time.hours) + ":" + TwoDigits(time.minutes);

@@ -18,6 +18,10 @@ void WriteDropFile(Door& door);
 std::vector<std::string> ReadLines(Door& door, const std::string& path, int slots,
                                    int linesToRead, bool stopAtEnd);
 
+// The last n characters (the whole text when shorter), and the text without them.
+std::string LastCharacters(std::string_view text, size_t n);
+std::string WithoutLastCharacters(std::string_view text, size_t n);
+
 // Value rules shared by the text formats.
 int32_t LineNumber(std::string_view line);  // leading number, halves to even
 bool YesFlag(std::string_view line);        // exactly "Y"

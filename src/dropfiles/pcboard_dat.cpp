@@ -1,8 +1,8 @@
 // PCBOARD.DAT, the PCBoard configuration: where the users file and the
 // caller log are.
-#include <algorithm>
 #include <vector>
 
+#include "dropfiles/drop_file.h"
 #include "dropfiles/pcb_records.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -18,8 +18,7 @@ std::string ReadPcbDat(Door& door) {
     if (pcbDatPath.empty()) {
         // C:\PCB\PCBOARD.SYS gives C:\PCB\PCBOARD.DAT, ...\USERS.SYS USERS.DAT.
         const std::string dropPath = Trim(door.state.dropFilePath);
-        pcbDatPath =
-            dropPath.substr(0, dropPath.size() - std::min<size_t>(3, dropPath.size())) + "DAT";
+        pcbDatPath = WithoutLastCharacters(dropPath, 3) + "DAT";
     }
     const std::vector<std::string> lines = ReadTextLines(pcbDatPath);
     // The BBS reads all of its lines; one that stops short is not a PCBOARD.DAT.

@@ -12,8 +12,7 @@
 namespace {
 
 std::string PcboardSysBeside(const std::string& usersSysPath) {
-    const size_t nameLength = std::min<size_t>(9, usersSysPath.size());  // "USERS.SYS"
-    return usersSysPath.substr(0, usersSysPath.size() - nameLength) + "PCBOARD.SYS";
+    return WithoutLastCharacters(usersSysPath, 9) + "PCBOARD.SYS";  // 9: "USERS.SYS"
 }
 
 // USERS.SYS text may be NUL-filled: NULs become blanks, then trimmed.
