@@ -82,11 +82,9 @@ std::string ResolvePath(std::string_view path) {
         if (slash == std::string::npos) slash = text.size();
         std::string part = text.substr(start, slash - start);
         if (!part.empty()) {
-            std::string dir = resolved.empty() ? "." : resolved;
-            std::string exact = (resolved.empty() ? "" : resolved) + part;
-            std::string name = (part == "." || part == ".." || Exists(exact))
+            std::string name = (part == "." || part == ".." || Exists(resolved + part))
                                    ? part
-                                   : MatchInDirectory(dir, part);
+                                   : MatchInDirectory(resolved, part);
             resolved += name;
             if (slash < text.size()) resolved += '/';
         }
