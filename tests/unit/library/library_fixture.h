@@ -3,7 +3,6 @@
 // the current directory while a test runs (the door opens its files there).
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,23 +15,15 @@
 #include "library/library.h"
 #include "library/screens.h"
 #include "support/fake_platform.h"
+#include "unit/setup/setup_rig.h"
 
 class LibraryTest : public ::testing::Test {
   protected:
     LibraryTest() : library(fake.door) {}
 
     void SetUp() override {
-        char pattern[] = "/tmp/quillo-library-XXXXXX";
-        directory = mkdtemp(pattern);
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(directory);
         library.config = {"Y", "ZSEND", " sz ", "PKZIP "};
         for (auto& title : library.menus) title = "EMPTY";
-    }
-
-    void TearDown() override {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(directory);
     }
 
     // A DOS text file: each line ended by CR LF.
@@ -126,8 +117,7 @@ class LibraryTest : public ::testing::Test {
         return rows;
     }
 
+    ScratchDirectory directory;  // first in, last out: the door's files live there
     FakeDoor fake;
     Library library;
-    std::string directory;
-    std::filesystem::path previous;
 };
