@@ -25,7 +25,6 @@ void TakeIrq(Door& door, const std::string& commandLine) {
 
 void SetLocalCaller(Door& door) {
     DoorState& state = door.state;
-    const TimeOfDay now = door.platform.clock.Now();
     const CalendarDate today = door.platform.clock.Today();
     state.userName = "SysOp";
     state.firstName = "SysOp";
@@ -36,8 +35,7 @@ void SetLocalCaller(Door& door) {
     state.nodeNumber = 1;
     state.localMode = 1;
     state.localDisplay = -1;
-    state.logonTime = TwoDigits(now.hours) + ":" + TwoDigits(now.minutes);
-    state.logonMinutes = static_cast<int16_t>(MinutesOfDay(now));
+    LogOnNow(door);
     state.lastDateCalled =
         TwoDigits(today.month) + TwoDigits(today.day) + TwoDigits(today.year % 100);
     state.connectSpeed = "LOCAL";

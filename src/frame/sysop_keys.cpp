@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
+#include "dropfiles/drop_file.h"
 #include "frame/caller_input.h"
 #include "frame/exit.h"
 #include "frame/time_keeping.h"
-#include "platform/text.h"
 #include "screen/ansi.h"
 #include "screen/markup.h"
 #include "screen/status_line.h"
@@ -18,11 +18,6 @@ constexpr char kEscape[] = "\x1b";
 
 int16_t Toggled(int16_t flag) {
     return flag == -1 ? 0 : -1;
-}
-
-std::string HoursColonMinutes(Door& door) {
-    const TimeOfDay now = door.platform.clock.Now();
-    return TwoDigits(now.hours) + ":" + TwoDigits(now.minutes);
 }
 
 void ShowHelpForm(Door& door) {
@@ -127,8 +122,8 @@ void Chat(Door& door) {
     const int16_t displayBefore = state.localDisplay;
     state.localDisplay = -1;  // a chat is always shown locally
     ClearScreen(door, 0);
-    PrintMarkup(door, "Sysop CHAT active at " + HoursColonMinutes(door), 15, 0, 0, 0, 0, 0, 1, 0,
-                0);
+    PrintMarkup(door, "Sysop CHAT active at " + HhMmText(door.platform.clock.Now()), 15, 0, 0, 0, 0,
+                0, 1, 0, 0);
     const int startMinutes = MinutesOfDay(door.platform.clock.Now());
     state.chatActive = 1;
     state.cursorRow = 3;
@@ -144,7 +139,8 @@ void Chat(Door& door) {
     state.lastKeySeconds = SecondsNow(door);
     CheckTimeLeft(door, state.lastKeySeconds);
     NewLine(door, 2);
-    PrintMarkup(door, "Sysop CHAT ended at " + HoursColonMinutes(door), 15, 0, 0, 0, 0, 0, 1, 0, 0);
+    PrintMarkup(door, "Sysop CHAT ended at " + HhMmText(door.platform.clock.Now()), 15, 0, 0, 0, 0,
+                0, 1, 0, 0);
     int endMinutes = MinutesOfDay(door.platform.clock.Now());
     if (endMinutes < startMinutes) endMinutes += kMinutesPerDay;  // across midnight
     // The minutes spent chatting are given back to the caller.

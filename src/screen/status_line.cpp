@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "dropfiles/drop_file.h"
 #include "frame/time_keeping.h"
 #include "platform/text.h"
 
@@ -44,11 +45,6 @@ std::string TimesOnField(int16_t timesOn) {
     return digits;
 }
 
-std::string ClockField(Door& door) {
-    const TimeOfDay now = door.platform.clock.Now();
-    return TwoDigits(now.hours) + ":" + TwoDigits(now.minutes);
-}
-
 // Yellow on red, with a blank after a one-digit node; returns the next column.
 int WriteNodeNumber(Door& door) {
     const int16_t node = door.state.nodeNumber;
@@ -61,7 +57,7 @@ void WriteTimeFields(Door& door) {
     VirtualScreen& screen = door.platform.screen;
     WriteAt(screen, 24, kMinutesColumn, MinutesField(door.state.minutesUsed));
     WriteAt(screen, 25, kMinutesColumn, MinutesField(door.state.minutesLeft));
-    WriteAt(screen, 25, kClockColumn, ClockField(door));
+    WriteAt(screen, 25, kClockColumn, HhMmText(door.platform.clock.Now()));
 }
 
 void WriteStatusForm(Door& door) {
@@ -94,7 +90,7 @@ void WriteStatusForm(Door& door) {
                 std::to_string(state.totalUploads) + ":" + std::to_string(state.totalDownloads));
     WriteAt(screen, 25, 60, "HOME=Help");
     WriteAt(screen, 25, kMinutesColumn, MinutesField(state.minutesLeft));
-    WriteAt(screen, 25, kClockColumn, ClockField(door));
+    WriteAt(screen, 25, kClockColumn, HhMmText(door.platform.clock.Now()));
 }
 
 void WriteHelpForm(Door& door) {
