@@ -4,10 +4,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +60,51 @@ struct PseudoTerminal {
 
     int master = -1, slave = -1;
     std::string slavePath;
+};
+
+// A forked child that takes a terminal, holds it until released, then ends
+// in a way that runs no destructor: what is given back then is the work of
+// the exit hooks.
+class ChildHoldingTerminal {
+  public:
+    // take runs in the child and says whether it took the terminal; end must
+    // not return.
+    ChildHoldingTerminal(const std::function<bool()>& take, const std::function<void()>& end) {
+        if (pipe(toParent_) != 0 || pipe(toChild_) != 0) return;
+        fflush(nullptr);  // or the child prints what the parent had buffered
+        child_ = fork();
+        if (child_ == 0) {
+            const char took = take() ? 'y' : 'n';
+            [[maybe_unused]] ssize_t ignored = write(toParent_[1], &took, 1);
+            char go;
+            ignored = read(toChild_[0], &go, 1);
+            end();
+            _exit(1);
+        }
+    }
+    ~ChildHoldingTerminal() {
+        for (int fd : {toParent_[0], toParent_[1], toChild_[0], toChild_[1]})
+            if (fd >= 0) close(fd);
+    }
+    ChildHoldingTerminal(const ChildHoldingTerminal&) = delete;
+    ChildHoldingTerminal& operator=(const ChildHoldingTerminal&) = delete;
+
+    // 'y' or 'n' as the child said; 0 when it was not started or said nothing.
+    char TookTerminal() const {
+        char took = 0;
+        if (child_ <= 0 || read(toParent_[0], &took, 1) != 1) return 0;
+        return took;
+    }
+    // Lets the child end and waits for it; false when that failed.
+    bool Release() const {
+        if (child_ <= 0 || write(toChild_[1], "g", 1) != 1) return false;
+        int status = 0;
+        return waitpid(child_, &status, 0) == child_;
+    }
+
+  private:
+    int toParent_[2] = {-1, -1}, toChild_[2] = {-1, -1};
+    pid_t child_ = -1;
 };
 
 // Blocks until fd is readable (or hung up); false after the time limit.

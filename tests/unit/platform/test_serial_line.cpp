@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <csignal>
 #include <exception>
@@ -204,27 +203,16 @@ PosixSerialLine* lineLeftOpen = nullptr;  // never destroyed: only the exit path
 TEST_P(LineRestoredAtEnd, TerminalSettingsComeBack) {
     PseudoTerminal pty;
     ScopedEnv com1("QUILLO_COM1", pty.slavePath);
-    int toParent[2], toChild[2];
-    ASSERT_EQ(pipe(toParent), 0);
-    ASSERT_EQ(pipe(toChild), 0);
-    fflush(nullptr);  // or the child prints what the parent had buffered
-    const pid_t child = fork();
-    if (child == 0) {
-        lineLeftOpen = new PosixSerialLine;
-        const char opened = lineLeftOpen->Open(1, 0) ? 'y' : 'n';
-        [[maybe_unused]] ssize_t ignored = write(toParent[1], &opened, 1);
-        char go;
-        ignored = read(toChild[0], &go, 1);
-        EndTheChild(GetParam());
-    }
-    char opened = 0;
-    ASSERT_EQ(read(toParent[0], &opened, 1), 1);
-    ASSERT_EQ(opened, 'y');
+    const Ending ending = GetParam();
+    const ChildHoldingTerminal child(
+        [] {
+            lineLeftOpen = new PosixSerialLine;
+            return lineLeftOpen->Open(1, 0);
+        },
+        [ending] { EndTheChild(ending); });
+    ASSERT_EQ(child.TookTerminal(), 'y');
     EXPECT_EQ(pty.LocalModes() & ECHO, 0u) << "raw while the child runs";
-    ASSERT_EQ(write(toChild[1], "g", 1), 1);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
+    ASSERT_TRUE(child.Release());
     EXPECT_NE(pty.LocalModes() & ECHO, 0u);
 }
 

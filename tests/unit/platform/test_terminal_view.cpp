@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <string>
 
@@ -212,28 +211,16 @@ TEST_F(SmallTerminalTest, ShowsWhatFits) {
 }
 
 TEST_F(TerminalViewTest, GivenBackAtExit) {
-    fflush(nullptr);  // or the child prints what the parent had buffered
-    int toParent[2], toChild[2];
-    ASSERT_EQ(pipe(toParent), 0);
-    ASSERT_EQ(pipe(toChild), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        static TerminalView* view = new TerminalView([this] { return Console(); });
-        view->Present(screen);
-        const char opened = view->HasTerminal() ? 'y' : 'n';
-        [[maybe_unused]] ssize_t ignored = write(toParent[1], &opened, 1);
-        char go;
-        ignored = read(toChild[0], &go, 1);
-        std::exit(0);  // no destructor runs
-    }
-    char opened = 0;
-    ASSERT_EQ(read(toParent[0], &opened, 1), 1);
-    EXPECT_EQ(opened, 'y');
+    const ChildHoldingTerminal child(
+        [this] {
+            static TerminalView* view = new TerminalView([this] { return Console(); });
+            view->Present(screen);
+            return view->HasTerminal();
+        },
+        [] { std::exit(0); });  // no destructor runs
+    ASSERT_EQ(child.TookTerminal(), 'y');
     EXPECT_EQ(pty.LocalModes() & ECHO, 0u) << "the child has the terminal";
-    ASSERT_EQ(write(toChild[1], "g", 1), 1);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
+    ASSERT_TRUE(child.Release());
     EXPECT_NE(pty.LocalModes() & ECHO, 0u);
 }
 
