@@ -25,22 +25,22 @@ void OnHangupSignal(int) {
     errno = savedErrno;
 }
 
+// No SA_RESTART: a blocking write to a stalled line must return on SIGHUP.
+void SetDisposition(int signalNumber, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signalNumber, &action, nullptr);
+}
+
 }  // namespace
 
 void InstallSignalHandlers() {
     if (installed) return;
     installed = true;
     if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
-    struct sigaction action {};
-    action.sa_handler = OnHangupSignal;
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a blocking write to a stalled line must return on SIGHUP.
-    action.sa_flags = 0;
-    for (int signalNumber : kHangupSignals) sigaction(signalNumber, &action, nullptr);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, nullptr);
+    for (int signalNumber : kHangupSignals) SetDisposition(signalNumber, OnHangupSignal);
+    SetDisposition(SIGPIPE, SIG_IGN);
 }
 
 bool HangupSignalled() {
@@ -60,11 +60,8 @@ void ResetHangupSignal() {
 }
 
 void RestoreDefaultSignalsForChild() {
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
     for (int signalNumber : {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGPIPE, SIGTSTP, SIGWINCH})
-        sigaction(signalNumber, &standard, nullptr);
+        SetDisposition(signalNumber, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
