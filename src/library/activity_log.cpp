@@ -47,3 +47,7 @@ void WriteActivityLog(Library& library, std::string_view line) {
         // A full or read-only disk costs the line, not the visit.
     }
 }
+
+void LogArticleRead(Library& library) {
+    WriteActivityLog(library, "ARTICLE READ: " + CurrentArticle(library).fileName);
+}

@@ -22,3 +22,5 @@ std::string ClosingLine(const TimeOfDay& time);
 void OpenActivityLog(Library& library);
 // One line (CR LF added); skipped when the log is not open or the write fails.
 void WriteActivityLog(Library& library, std::string_view line);
+// "ARTICLE READ: " and the current article's fileName as stored.
+void LogArticleRead(Library& library);

@@ -7,9 +7,8 @@
 Screen ShowAnsiArticle(Library& library) {
     Door& door = library.door;
     ClearScreen(door, 0);
-    const ArticleEntry& article = CurrentArticle(library);
-    WriteActivityLog(library, "ARTICLE READ: " + article.fileName);
-    std::string fileName = article.fileName;
+    LogArticleRead(library);
+    std::string fileName = CurrentArticle(library).fileName;
     ShowFile(door, fileName, 0, 0);
     PressEnter(door);
     return Screen::ArticleMenu;

@@ -56,7 +56,7 @@ void ShowArticleLines(Library& library, int16_t firstRow) {
 
 Screen ReadArticle(Library& library) {
     Door& door = library.door;
-    WriteActivityLog(library, "ARTICLE READ: " + CurrentArticle(library).fileName);
+    LogArticleRead(library);
     library.reader.atEnd = "N";
     library.reader.linesRead = 0;
     OpenArticleFile(library);
