@@ -41,8 +41,7 @@ std::string WriteSpeedCode(const DoorState& state) {
 
 void ReadLogonTime(DoorState& state, const std::string& line) {
     state.callinfoLine11 = line;
-    state.logonTime = Trim(line.substr(0, 5));
-    state.logonMinutes = HhMmMinutes(state.logonTime);
+    SetLogonTime(state, Trim(line.substr(0, 5)));
 }
 
 void ReadLastDateCalled(DoorState& state, const std::string& line) {

@@ -49,11 +49,6 @@ void ReadGraphics(DoorState& state, const std::string& line) {
     state.colourMode = line == "GR" ? -1 : 0;
 }
 
-void ReadLogonTime(DoorState& state, const std::string& line) {
-    state.logonTime = line;
-    state.logonMinutes = HhMmMinutes(line);
-}
-
 void ReadErrorCorrected(DoorState& state, const std::string& line) {
     state.errorCorrected = YesFlag(line) ? 1 : 0;
 }
@@ -112,7 +107,7 @@ std::vector<LineRule> BuildRules() {
         NumberLine(41, &S::defaultColor),
         NumberLine(42, &S::timeCredits),
         TextLine(43, &S::lastNewFilesScan),
-        {44, ReadLogonTime, TextFrom(&S::logonTime)},
+        {44, SetLogonTime, TextFrom(&S::logonTime)},
         TextLine(45, &S::lastCallTime),
         NumberLine(46, &S::maxDailyFiles),
         NumberLine(47, &S::filesToday),

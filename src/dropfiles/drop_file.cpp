@@ -144,9 +144,12 @@ std::string HhMmText(const TimeOfDay& time) {
 std::string MmDdYyText(const CalendarDate& date) {
     return TwoDigits(date.month) + "-" + TwoDigits(date.day) + "-" + TwoDigits(date.year % 100);
 }
+void SetLogonTime(DoorState& state, const std::string& hhMm) {
+    state.logonTime = hhMm;
+    state.logonMinutes = HhMmMinutes(hhMm);
+}
 void LogOnNow(Door& door) {
-    door.state.logonTime = HhMmText(door.platform.clock.Now());
-    door.state.logonMinutes = HhMmMinutes(door.state.logonTime);
+    SetLogonTime(door.state, HhMmText(door.platform.clock.Now()));
 }
 std::string BlankedNumber(int64_t value) {
     return value < 0 ? std::to_string(value) : " " + std::to_string(value);

@@ -29,6 +29,8 @@ int16_t HhMmMinutes(std::string_view text); // "HH:MM" -> minutes since midnight
 // "HH:MM" and "MM-DD-YY", as the drop files and the caller log keep them.
 std::string HhMmText(const TimeOfDay& time);
 std::string MmDdYyText(const CalendarDate& date);
+// The logon time as the drop file gives it ("HH:MM"), with its minutes.
+void SetLogonTime(DoorState& state, const std::string& hhMm);
 // For the formats that carry no logon time: the caller logs on now.
 void LogOnNow(Door& door);
 // A number with a leading blank when non-negative (" 45", "-5").

@@ -84,8 +84,7 @@ void ReadGtuserBbs(Door& door) {
     state.lastDateCalled = field(7);
     int32_t minutesAllowedA = FieldNumber<int32_t>(field(8));
     int32_t minutesAllowedB = FieldNumber<int32_t>(field(9));
-    state.logonTime = LastCharacters(line, 5);
-    state.logonMinutes = HhMmMinutes(state.logonTime);
+    SetLogonTime(state, LastCharacters(line, 5));
 
     state.userName = state.firstName + " " + state.lastName;
     TimeOfDay now = door.platform.clock.Now();

@@ -21,10 +21,7 @@ const std::vector<LineRule>& Lines() {
         {5,
          [](DoorState& s, const std::string& line) { s.errorCorrected = YesFlag(line) ? 1 : 0; }},
         {6,
-         [](DoorState& s, const std::string& line) {
-             s.logonTime = Trim(line.substr(0, 5));
-             s.logonMinutes = HhMmMinutes(s.logonTime);
-         }},
+         [](DoorState& s, const std::string& line) { SetLogonTime(s, Trim(line.substr(0, 5))); }},
         {8, NumberInto(&DoorState::minutesLeftAtStart)},
         {15, TextInto(&DoorState::userAlias)},
         {19, TextInto(&DoorState::lastNewFilesScan)},
