@@ -50,6 +50,13 @@ void AppendUtf8(std::string& text, char32_t c) {
     }
 }
 
+// What a cell shows: its CP437 glyph, or where the terminal has no Unicode,
+// the ASCII characters and '?' for the rest.
+char32_t GlyphShown(uint8_t code, bool unicode) {
+    const char32_t glyph = Cp437ToUnicode(code);
+    return unicode || glyph < 0x7F ? glyph : U'?';
+}
+
 // The caller's rows of the last frame again, in their places, as plain text:
 // the terminal's normal screen comes back without them.
 void LeaveLastWords(FILE* output, const FrameCells& cells, bool unicode) {
@@ -61,8 +68,7 @@ void LeaveLastWords(FILE* output, const FrameCells& cells, bool unicode) {
         while (end > 0 && cells[row * VirtualScreen::kColumns + end - 1].code == ' ') --end;
         for (int column = 0; column < end; ++column) {
             const uint8_t code = cells[row * VirtualScreen::kColumns + column].code;
-            if (unicode) AppendUtf8(text, Cp437ToUnicode(code));
-            else text += static_cast<char>(code >= 0x20 && code < 0x7F ? code : '?');
+            AppendUtf8(text, GlyphShown(code, unicode));
         }
         if (!text.empty()) lastRow = row + 1;
         rows.push_back(text);
@@ -230,9 +236,7 @@ void TerminalView::Draw(const CellChange& change) {
     if (style.bold) attributes |= A_BOLD;
     if (style.blink) attributes |= A_BLINK;
     if (style.reverse) attributes |= A_REVERSE;
-    char32_t glyph = Cp437ToUnicode(change.cell.code);
-    if (!unicode_ && (glyph < 0x20 || glyph > 0x7E)) glyph = glyph == 0x20 ? ' ' : '?';
-    const wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
+    const wchar_t text[2] = {static_cast<wchar_t>(GlyphShown(change.cell.code, unicode_)), L'\0'};
     cchar_t cell{};
     setcchar(&cell, text, attributes, static_cast<short>(style.colourPair), nullptr);
     mvwadd_wch(stdscr, change.row - 1, change.column - 1, &cell);
