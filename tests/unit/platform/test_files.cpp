@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/files.h"
+#include "support/scratch_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -15,12 +16,8 @@ namespace {
 
 class FilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/quillo-files-XXXXXX";
-        dir = mkdtemp(pattern);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string dir;
+    ScratchDirectory scratch;
+    const std::string dir = scratch.path().string();
 };
 
 TEST_F(FilesTest, FindsFilesWithoutRegardToCase) {

@@ -11,6 +11,7 @@
 #include "platform/posix_processes.h"
 #include "platform/signals.h"
 #include "pseudo_terminal.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -39,14 +40,7 @@ struct CallerConnection {
 
 class ProcessesTest : public testing::Test {
   protected:
-    void SetUp() override {
-        InstallSignalHandlers();
-        directory = fs::temp_directory_path() /
-                    ("quillo-processes-" + std::to_string(getpid()) + "-" +
-                     testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(directory);
-    }
-    void TearDown() override { fs::remove_all(directory); }
+    void SetUp() override { InstallSignalHandlers(); }
 
     std::string ReadBack(const std::string& name) {
         std::ifstream in(directory / name);
@@ -56,7 +50,8 @@ class ProcessesTest : public testing::Test {
     }
 
     PosixProcesses processes;
-    fs::path directory;
+    const ScratchDirectory scratch;
+    const fs::path directory = scratch.path();
 };
 
 TEST_F(ProcessesTest, ExitStatusOfTheCommand) {
