@@ -4,19 +4,12 @@
 #include "frame/start_up.h"
 #include "library/door_main.h"
 #include "platform/real_platform.h"
-#include "platform/text.h"
 
 namespace {
 
-// SETUP and VERIFY report their own failures after handing the terminal back.
-bool IsSetupRun(const std::string& commandLine) {
-    std::string upper = ToUpper(TrimLeft(commandLine));
-    return upper == "SETUP" || upper == "VERIFY";
-}
-
 // LOCAL, SETUP and VERIFY belong to the sysop's terminal whatever QUILLO_COM<n> says.
 bool IsLocalRun(const std::string& commandLine) {
-    return CommandLineSaysLocal(commandLine) || IsSetupRun(commandLine);
+    return CommandLineSaysLocal(commandLine) || IsSetupCommand(commandLine);
 }
 
 }  // namespace
@@ -29,6 +22,7 @@ int main(int argc, char** argv) {
     }
     RealPlatform real;
     real.SetLocalRun(IsLocalRun(commandLine));
-    real.SetLeaveLastWords(!IsSetupRun(commandLine));
+    // SETUP and VERIFY report their own failures after handing the terminal back.
+    real.SetLeaveLastWords(!IsSetupCommand(commandLine));
     return DoorMain(real.platform(), commandLine);
 }

@@ -98,12 +98,9 @@ void ClosePort(Door& door) {
 }  // namespace
 
 std::string ErrorFileLine(Door& door, int16_t number, int16_t line) {
-    const CalendarDate today = door.platform.clock.Today();
-    const TimeOfDay now = door.platform.clock.Now();
     return "Portico: ERROR # " + PrintedNumber(number) + " in Line" + PrintedNumber(line) + " ON " +
-           TwoDigits(today.month) + "-" + TwoDigits(today.day) + "-" + std::to_string(today.year) +
-           " AT " + TwoDigits(now.hours) + ":" + TwoDigits(now.minutes) + ":" +
-           TwoDigits(now.seconds) + "\r\n";
+           DateText(door.platform.clock.Today()) + " AT " + TimeText(door.platform.clock.Now()) +
+           "\r\n";
 }
 
 void AppendErrorFileLine(Door& door, int16_t number, int16_t line) {

@@ -3,14 +3,6 @@
 #include "platform/files.h"
 #include "platform/text.h"
 
-std::string DateText(const CalendarDate& date) {
-    return TwoDigits(date.month) + "-" + TwoDigits(date.day) + "-" + std::to_string(date.year);
-}
-
-std::string TimeText(const TimeOfDay& time) {
-    return TwoDigits(time.hours) + ":" + TwoDigits(time.minutes) + ":" + TwoDigits(time.seconds);
-}
-
 std::string SeparatorLine() {
     return std::string(65, '=');
 }

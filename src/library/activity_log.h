@@ -8,9 +8,7 @@
 
 #include "library/library.h"
 #include "platform/clock.h"
-
-std::string DateText(const CalendarDate& date);  // MM-DD-YYYY
-std::string TimeText(const TimeOfDay& time);     // HH:MM:SS
+#include "platform/text.h"
 
 std::string SeparatorLine();  // 65 "="
 std::string OpeningLine(const std::string& userName, const CalendarDate& date,

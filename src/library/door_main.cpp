@@ -59,6 +59,11 @@ void RunDoor(Door& door, const std::string& commandLine) {
     RunScreens(*library, Screen::Title);
 }
 
+bool IsSetupCommand(const std::string& commandLine) {
+    const std::string word = ToUpper(TrimLeft(commandLine));
+    return word == "SETUP" || word == "VERIFY";
+}
+
 int DoorMain(Platform& platform, const std::string& commandLine) {
     const std::string word = ToUpper(TrimLeft(commandLine));
     if (word == "SETUP") return SetupMain(platform);

@@ -5,6 +5,9 @@
 #include "frame/door.h"
 #include "platform/platform.h"
 
+// True when the command line names the setup utility or the verifier.
+bool IsSetupCommand(const std::string& commandLine);
+
 // The program's entry: SETUP, VERIFY, or the door. Returns the exit code.
 int DoorMain(Platform& platform, const std::string& commandLine);
 

@@ -74,3 +74,11 @@ std::string TwoDigits(int value) {
     if (digits.size() < 2) digits = "0" + digits;
     return digits;
 }
+
+std::string DateText(const CalendarDate& date) {
+    return TwoDigits(date.month) + "-" + TwoDigits(date.day) + "-" + std::to_string(date.year);
+}
+
+std::string TimeText(const TimeOfDay& time) {
+    return TwoDigits(time.hours) + ":" + TwoDigits(time.minutes) + ":" + TwoDigits(time.seconds);
+}

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/clock.h"
+
 std::string Trim(std::string_view text);       // blanks (space) at both ends
 std::string TrimRight(std::string_view text);
 std::string TrimLeft(std::string_view text);
@@ -23,3 +25,5 @@ int64_t LeadingNumber(std::string_view text);
 int64_t RoundHalfEven(double value);
 // Two-digit and four-digit forms used by dates and times.
 std::string TwoDigits(int value);
+std::string DateText(const CalendarDate& date);  // MM-DD-YYYY
+std::string TimeText(const TimeOfDay& time);     // HH:MM:SS
