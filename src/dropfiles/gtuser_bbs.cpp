@@ -8,6 +8,7 @@
 #include "dropfiles/drop_file.h"
 #include "dropfiles/formats.h"
 #include "dropfiles/line_rules.h"
+#include "frame/time_keeping.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -89,7 +90,7 @@ void ReadGtuserBbs(Door& door) {
     state.userName = state.firstName + " " + state.lastName;
     TimeOfDay now = door.platform.clock.Now();
     int32_t minutesSinceLogon = now.hours * 60 + now.minutes - state.logonMinutes;
-    if (minutesSinceLogon < 0) minutesSinceLogon += 1440;  // logged on before midnight
+    if (minutesSinceLogon < 0) minutesSinceLogon += kMinutesPerDay;  // logged on before midnight
     state.minutesLeftAtStart =
         HeldTo<int16_t>(int64_t{std::min(minutesAllowedA, minutesAllowedB)} - minutesSinceLogon);
     state.localDisplay = -1;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kMinutesPerDay = 1440;
 constexpr char kEscape[] = "\x1b";
 
 int16_t Toggled(int16_t flag) {

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr int kMinutesPerDay = 1440;
-
 int16_t Saturated(int value) {
     return static_cast<int16_t>(std::clamp<int>(value, std::numeric_limits<int16_t>::min(),
                                                 std::numeric_limits<int16_t>::max()));

@@ -5,6 +5,8 @@
 
 #include "frame/door.h"
 
+inline constexpr int kMinutesPerDay = 1440;
+
 int MinutesOfDay(const TimeOfDay& time);
 int32_t SecondsNow(Door& door);  // seconds since midnight, no midnight correction
 void UpdateTimeLeft(Door& door);
