@@ -31,6 +31,10 @@ bool IsTypedCharacter(const std::string& key) {
     return KeyAbove(key, 31) && !KeyAbove(key, 127);
 }
 
+bool IsKey(const std::string& key, char code) {
+    return key.size() == 1 && key[0] == code;
+}
+
 bool IdleInRecoveryWindow(int32_t idleSeconds) {
     return (idleSeconds >= 50 && idleSeconds <= 55) || (idleSeconds >= 110 && idleSeconds <= 115);
 }
@@ -99,6 +103,33 @@ std::string WholeAndHundredths(int16_t seconds) {
     return " " + std::to_string(seconds / 60) + "." + std::to_string(seconds % 60 * 100 / 60);
 }
 
+// now: the second of the check, read once by the caller.
+void CheckTimeLeftAt(Door& door, int32_t lastKey, int32_t now) {
+    DoorState& state = door.state;
+    if (lastKey < 1) lastKey = now;
+    const int32_t idleSeconds = now - lastKey;
+    if (state.inactivitySeconds < kLowestInactivitySeconds)
+        state.inactivitySeconds = kDefaultInactivitySeconds;
+
+    if (idleSeconds > state.inactivitySeconds) {
+        NewLine(door, 2);
+        PrintMarkup(door,
+                    "Keyboard timeout after" + WholeAndHundredths(state.inactivitySeconds) +
+                        " minutes . . .",
+                    12, 0, 0, 1, 0, 0, 1, 1, 0);
+        PauseSeconds(door, 3);
+        ExitDoor(door, "Y");
+    }
+    if (state.minutesLeft < kExpiredBelowMinutes) {
+        NewLine(door, 1);
+        PrintMarkup(door, "Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0);
+        ExitDoor(door, "Y");
+    }
+    door.platform.screen.MoveCursor(state.cursorRow, state.cursorColumn);
+    if (IdleInRecoveryWindow(idleSeconds) && !(state.localMode && state.connectSpeed == "LOCAL"))
+        ReopenPort(door);
+}
+
 }  // namespace
 
 void GetCallerInput(Door& door, int16_t maxLen, int32_t timeoutSeconds, int16_t fg, int16_t bg) {
@@ -106,12 +137,12 @@ void GetCallerInput(Door& door, int16_t maxLen, int32_t timeoutSeconds, int16_t 
     Platform& platform = door.platform;
     platform.screen.ShowCursor(true);
     state.lastInput.clear();
-    state.lastKeySeconds = SecondsNow(door);
     const int32_t entrySeconds = SecondsNow(door);
+    state.lastKeySeconds = entrySeconds;
 
     for (;;) {
         const int32_t passStart = SecondsNow(door);
-        CheckTimeLeft(door, state.lastKeySeconds);
+        CheckTimeLeftAt(door, state.lastKeySeconds, passStart);
 
         const int32_t now = SecondsNow(door);
         if (now % 30 == 0)
@@ -131,10 +162,10 @@ void GetCallerInput(Door& door, int16_t maxLen, int32_t timeoutSeconds, int16_t 
         }
         const std::string sysopKey = platform.keyboard.ReadKey();
 
-        if ((callerKey == std::string(1, kBackspace) || sysopKey == std::string(1, kBackspace)) &&
+        if ((IsKey(callerKey, kBackspace) || IsKey(sysopKey, kBackspace)) &&
             !state.lastInput.empty()) {
             EraseLastCharacter(door);
-        } else if (callerKey == std::string(1, kEnter) || sysopKey == std::string(1, kEnter)) {
+        } else if (IsKey(callerKey, kEnter) || IsKey(sysopKey, kEnter)) {
             EndInput(door);
             return;
         } else if ((KeyAbove(callerKey, 31) || KeyAbove(sysopKey, 31)) &&
@@ -160,14 +191,15 @@ void GetCallerInput(Door& door, int16_t maxLen, int32_t timeoutSeconds, int16_t 
             if (endsChat) return;
         }
 
-        if (timeoutSeconds != 0 && SecondsNow(door) - entrySeconds > std::abs(timeoutSeconds)) {
+        const int32_t passEnd = SecondsNow(door);
+        if (timeoutSeconds != 0 && passEnd - entrySeconds > std::abs(timeoutSeconds)) {
             state.lastInput = "-1";
             return;
         }
 
         // A pass that took nothing waits; one that paused (a reopened port, a
         // chat) runs again at once so the second it ended in gets its checks.
-        if (!tookCallerByte && sysopKey.empty() && SecondsNow(door) == passStart) {
+        if (!tookCallerByte && sysopKey.empty() && passEnd == passStart) {
             platform.mirror.Present(platform.screen);
             platform.clock.WaitForInputOrNextSecond(state.localMode ? -1 : platform.line.Fd(),
                                                     platform.keyboard.Fd());
@@ -176,29 +208,7 @@ void GetCallerInput(Door& door, int16_t maxLen, int32_t timeoutSeconds, int16_t 
 }
 
 void CheckTimeLeft(Door& door, int32_t lastKey) {
-    DoorState& state = door.state;
-    if (lastKey < 1) lastKey = SecondsNow(door);
-    const int32_t idleSeconds = SecondsNow(door) - lastKey;
-    if (state.inactivitySeconds < kLowestInactivitySeconds)
-        state.inactivitySeconds = kDefaultInactivitySeconds;
-
-    if (idleSeconds > state.inactivitySeconds) {
-        NewLine(door, 2);
-        PrintMarkup(door,
-                    "Keyboard timeout after" + WholeAndHundredths(state.inactivitySeconds) +
-                        " minutes . . .",
-                    12, 0, 0, 1, 0, 0, 1, 1, 0);
-        PauseSeconds(door, 3);
-        ExitDoor(door, "Y");
-    }
-    if (state.minutesLeft < kExpiredBelowMinutes) {
-        NewLine(door, 1);
-        PrintMarkup(door, "Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0);
-        ExitDoor(door, "Y");
-    }
-    door.platform.screen.MoveCursor(state.cursorRow, state.cursorColumn);
-    if (IdleInRecoveryWindow(idleSeconds) && !(state.localMode && state.connectSpeed == "LOCAL"))
-        ReopenPort(door);
+    CheckTimeLeftAt(door, lastKey, SecondsNow(door));
 }
 
 void CarrierLost(Door& door) {
