@@ -121,9 +121,9 @@ void Chat(Door& door) {
     const int16_t displayBefore = state.localDisplay;
     state.localDisplay = -1;  // a chat is always shown locally
     ClearScreen(door, 0);
-    PrintMarkup(door, "Sysop CHAT active at " + HhMmText(door.platform.clock.Now()), 15, 0, 0, 0, 0,
-                0, 1, 0, 0);
-    const int startMinutes = MinutesOfDay(door.platform.clock.Now());
+    const TimeOfDay started = door.platform.clock.Now();
+    PrintMarkup(door, "Sysop CHAT active at " + HhMmText(started), 15, 0, 0, 0, 0, 0, 1, 0, 0);
+    const int startMinutes = MinutesOfDay(started);
     state.chatActive = 1;
     state.cursorRow = 3;
     state.cursorColumn = 1;
@@ -138,9 +138,9 @@ void Chat(Door& door) {
     state.lastKeySeconds = SecondsNow(door);
     CheckTimeLeft(door, state.lastKeySeconds);
     NewLine(door, 2);
-    PrintMarkup(door, "Sysop CHAT ended at " + HhMmText(door.platform.clock.Now()), 15, 0, 0, 0, 0,
-                0, 1, 0, 0);
-    int endMinutes = MinutesOfDay(door.platform.clock.Now());
+    const TimeOfDay ended = door.platform.clock.Now();
+    PrintMarkup(door, "Sysop CHAT ended at " + HhMmText(ended), 15, 0, 0, 0, 0, 0, 1, 0, 0);
+    int endMinutes = MinutesOfDay(ended);
     if (endMinutes < startMinutes) endMinutes += kMinutesPerDay;  // across midnight
     // The minutes spent chatting are given back to the caller.
     state.timeAdjustMinutes =
