@@ -41,10 +41,6 @@ bool IsNumberText(std::string_view text) {
     return i == text.size();
 }
 
-void Present(Platform& platform) {
-    platform.mirror.Present(platform.screen);
-}
-
 // Where each echoed character landed, following the screen's wrap and scroll
 // rules, so that backspace can take back a character that wrapped a line.
 struct EchoTrack {
@@ -102,11 +98,15 @@ void WriteLine(Platform& platform, std::string_view text) {
     platform.screen.Write("\r\n");
 }
 
+void PresentConsole(Platform& platform) {
+    platform.mirror.Present(platform.screen);
+}
+
 std::string ReadAnswerLine(Platform& platform) {
     std::string answer;
     EchoTrack echo(platform.screen);
     for (;;) {
-        Present(platform);
+        PresentConsole(platform);
         if (HangupSignalled()) throw SetupInterrupted{};
         std::string key = platform.keyboard.ReadKey();
         if (key.empty()) {
@@ -129,7 +129,7 @@ std::string ReadAnswerLine(Platform& platform) {
         echo.Echo(platform.screen, c);
     }
     WriteLine(platform);
-    Present(platform);
+    PresentConsole(platform);
     return answer;
 }
 

@@ -17,6 +17,8 @@ void ClearConsole(Platform& platform);
 void WriteText(Platform& platform, std::string_view text);
 // Writes text and moves to column 1 of the next row, scrolling at the bottom.
 void WriteLine(Platform& platform, std::string_view text = {});
+// Brings the sysop's terminal up to date with the screen.
+void PresentConsole(Platform& platform);
 
 // Thrown when a hang-up or interrupt signal arrives while waiting for keys,
 // or Ctrl-C is typed: the utility ends.

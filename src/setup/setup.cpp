@@ -39,41 +39,7 @@ void RunSetupMenu(SetupSession& session) {
     }
 }
 
-// Runs a tool, turning a failed file operation into the report and exit code.
-template <typename Tool>
-int RunReportingFailures(Platform& platform, Tool tool) {
-    try {
-        tool();
-        return 0;
-    } catch (const FileError& error) {
-        ReportFailure(platform, error.errorNumber, error.path);
-    } catch (const std::bad_alloc&) {
-        ReportFailure(platform, FileErrorNumber::OutOfMemory, "");
-    } catch (const SetupInterrupted&) {
-    }
-    return kFailureExitCode;
-}
-
-}  // namespace
-
-int SetupMain(Platform& platform) {
-    SetupSession session{platform, ""};
-    return RunReportingFailures(platform, [&] { RunSetupMenu(session); });
-}
-
-int VerifyCommand(Platform& platform) {
-    SetupSession session{platform, ""};
-    return RunReportingFailures(platform, [&] {
-        ClearConsole(platform);
-        SetConsoleColour(platform, 15, 0);
-        WriteLine(platform, "Quillo Verifier v1.20     08-15-1992");
-        WriteLine(platform);
-        WriteLine(platform, "Verifying your files:");
-        VerifyAllMenus(session);
-        platform.mirror.Present(platform.screen);
-    });
-}
-
+// The runtime's name of an error number.
 std::string ErrorName(int errorNumber) {
     switch (errorNumber) {
         case FileErrorNumber::BadSubstring:
@@ -101,14 +67,49 @@ std::string ErrorName(int errorNumber) {
     }
 }
 
+// The report that ends the utility on a failure: names the error.
 void ReportFailure(Platform& platform, int errorNumber, const std::string& path) {
     WriteLine(platform);
     std::string report = ErrorName(errorNumber);
     if (!path.empty()) report += " (" + path + ")";
     WriteLine(platform, report);
-    platform.mirror.Present(platform.screen);
+    PresentConsole(platform);
     // A full-screen terminal view vanishes with the program: the report is
     // repeated on the sysop's own terminal once it is handed back.
     platform.mirror.Suspend();
     std::fprintf(stderr, "%s\n", report.c_str());
+}
+
+// Runs a tool, turning a failed file operation into the report and exit code.
+template <typename Tool>
+int RunReportingFailures(Platform& platform, Tool tool) {
+    try {
+        tool();
+        return 0;
+    } catch (const FileError& error) {
+        ReportFailure(platform, error.errorNumber, error.path);
+    } catch (const std::bad_alloc&) {
+        ReportFailure(platform, FileErrorNumber::OutOfMemory, "");
+    } catch (const SetupInterrupted&) {
+    }
+    return kFailureExitCode;
+}
+
+}  // namespace
+
+int SetupMain(Platform& platform) {
+    SetupSession session{platform, ""};
+    return RunReportingFailures(platform, [&] { RunSetupMenu(session); });
+}
+
+int VerifyCommand(Platform& platform) {
+    return RunReportingFailures(platform, [&] {
+        ClearConsole(platform);
+        SetConsoleColour(platform, 15, 0);
+        WriteLine(platform, "Quillo Verifier v1.20     08-15-1992");
+        WriteLine(platform);
+        WriteLine(platform, "Verifying your files:");
+        VerifyAllMenus(platform);
+        PresentConsole(platform);
+    });
 }

@@ -24,10 +24,4 @@ void ChooseColour(SetupSession& session, float& colour);
 
 // The verification itself, for item 3 and the VERIFY command: every menu
 // file's articles counted and the counts stored.
-void VerifyAllMenus(SetupSession& session);
-
-// The report that ends the utility on a failure: names the error.
-void ReportFailure(Platform& platform, int errorNumber, const std::string& path);
-// The runtime's name of an error number: 53 "File not found", 62 "Input past
-// end of file", ...
-std::string ErrorName(int errorNumber);
+void VerifyAllMenus(Platform& platform);

@@ -47,7 +47,7 @@ void MakeStatistics(SetupSession& session) {
     ClearConsole(platform);
     WriteLine(platform, "Creating stats.....");
     WriteLine(platform);
-    platform.mirror.Present(platform.screen);
+    PresentConsole(platform);
 
     CalendarDate today = platform.clock.Today();
     TimeOfDay now = platform.clock.Now();

@@ -53,13 +53,13 @@ int64_t CountArticleLines(Platform& platform, const std::string& fileName) {
             // This block begins at least one more line, so the count so far
             // is below the final one.
             DrawProgress(platform, fileName, counter.lines);
-            platform.mirror.Present(platform.screen);
+            PresentConsole(platform);
         }
         CountLinesIn(counter, block);
     });
     int64_t count = FinishLineCount(counter);
     if (count > 1) DrawProgress(platform, fileName, count - 1);
-    platform.mirror.Present(platform.screen);
+    PresentConsole(platform);
     return count;
 }
 
@@ -84,7 +84,7 @@ void ResetFiles(SetupSession& session) {
     Platform& platform = session.platform;
     ClearConsole(platform);
     WriteLine(platform, "Resetting Quillo!");
-    platform.mirror.Present(platform.screen);
+    PresentConsole(platform);
     RemoveMenuFiles();
     MenuList titles;
     std::fill(titles.begin() + 1, titles.end(), std::string(kEmptySlot));
@@ -97,10 +97,10 @@ void ResetFiles(SetupSession& session) {
 void VerifyFiles(SetupSession& session) {
     ClearConsole(session.platform);
     WriteLine(session.platform, "Verifying your files:");
-    VerifyAllMenus(session);
+    VerifyAllMenus(session.platform);
 }
 
-void VerifyAllMenus(SetupSession& session) {
-    session.platform.mirror.Present(session.platform.screen);
-    for (int menu = 1; menu <= kMenuCount; ++menu) VerifyMenu(session.platform, menu);
+void VerifyAllMenus(Platform& platform) {
+    PresentConsole(platform);
+    for (int menu = 1; menu <= kMenuCount; ++menu) VerifyMenu(platform, menu);
 }
