@@ -71,7 +71,7 @@ void ReadGtuserBbs(Door& door) {
     ReadPortAndNode(door);
     auto& state = door.state;
     state.dropKind = GtuserBbs;
-    std::string line = Trim(ReadLines(door, state.dropFilePath, 1, 1, false)[1]);
+    const std::string line = ReadLines(door, state.dropFilePath, 1, 1, false)[1];
 
     auto blanks = FindBlanks(line);
     auto field = [&](int k) {  // between blank k-1 and blank k
@@ -88,8 +88,7 @@ void ReadGtuserBbs(Door& door) {
     SetLogonTime(state, LastCharacters(line, 5));
 
     state.userName = state.firstName + " " + state.lastName;
-    TimeOfDay now = door.platform.clock.Now();
-    int32_t minutesSinceLogon = now.hours * 60 + now.minutes - state.logonMinutes;
+    int32_t minutesSinceLogon = MinutesOfDay(door.platform.clock.Now()) - state.logonMinutes;
     if (minutesSinceLogon < 0) minutesSinceLogon += kMinutesPerDay;  // logged on before midnight
     state.minutesLeftAtStart =
         HeldTo<int16_t>(int64_t{std::min(minutesAllowedA, minutesAllowedB)} - minutesSinceLogon);
