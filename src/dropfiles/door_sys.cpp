@@ -38,10 +38,7 @@ LineWriter YesWhenOn(int16_t DoorState::*field) {
 
 // 01/15/93 and 01-15-1993 both become 01-15-93.
 void ReadLastDateCalled(DoorState& state, const std::string& line) {
-    auto part = [&line](size_t from, size_t count) {
-        return from < line.size() ? line.substr(from, count) : std::string();
-    };
-    state.lastDateCalled = part(0, 2) + "-" + part(3, 2) + "-" + LastCharacters(line, 2);
+    state.lastDateCalled = Mid(line, 1, 2) + "-" + Mid(line, 4, 2) + "-" + LastCharacters(line, 2);
 }
 
 void ReadGraphics(DoorState& state, const std::string& line) {

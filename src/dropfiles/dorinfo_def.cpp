@@ -57,8 +57,7 @@ const std::vector<LineRule>& Lines() {
 
 // The node is the digit in DORINFO1.DEF: the 8th of the path's last 12 characters.
 int16_t NodeFromPath(const std::string& path) {
-    const std::string tail = LastCharacters(path, 12);
-    int16_t node = tail.size() >= 8 ? FieldNumber<int16_t>(tail.substr(7, 1)) : 0;
+    int16_t node = FieldNumber<int16_t>(Mid(LastCharacters(path, 12), 8, 1));
     return node < 1 ? 1 : node;
 }
 

@@ -11,11 +11,6 @@
 
 namespace {
 
-bool EndsWith(const std::string& text, std::string_view tail) {
-    return text.size() >= tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // USERINFO.DAT comes with a DOOR.SYS in the same directory.
 std::string DoorSysBeside(const std::string& userinfoPath) {
     return WithoutLastCharacters(userinfoPath, 12) + "DOOR.SYS";
@@ -50,24 +45,24 @@ void CannotWriteBack(Door& door) {
 
 void ReadDropFile(Door& door) {
     const std::string path = ToUpper(door.state.dropFilePath);
-    if (EndsWith(path, "PCBOARD.SYS"))
+    if (path.ends_with("PCBOARD.SYS"))
         ReadPcboardSys(door);
-    else if (EndsWith(path, "USERS.SYS"))
+    else if (path.ends_with("USERS.SYS"))
         ReadUsersSys(door);
-    else if (EndsWith(path, "DOOR.SYS"))
+    else if (path.ends_with("DOOR.SYS"))
         ReadDoorSys(door);
-    else if (EndsWith(path, "CALLINFO.BBS"))
+    else if (path.ends_with("CALLINFO.BBS"))
         ReadCallinfoBbs(door);
-    else if (EndsWith(path, "CHAIN.TXT"))
+    else if (path.ends_with("CHAIN.TXT"))
         ReadChainTxt(door);
     else if (LastCharacters(path, 12).find("DORINFO") != std::string::npos)
         ReadDorinfoDef(door);
-    else if (EndsWith(path, "SFDOORS.DAT"))
+    else if (path.ends_with("SFDOORS.DAT"))
         ReadSfdoorsDat(door);
-    else if (EndsWith(path, "USERINFO.DAT")) {
+    else if (path.ends_with("USERINFO.DAT")) {
         RunOnDoorSysBeside(door, ReadDoorSys);
         ReadUserinfoDat(door);
-    } else if (EndsWith(path, "GTUSER.BBS"))
+    } else if (path.ends_with("GTUSER.BBS"))
         ReadGtuserBbs(door);
     else
         UnrecognisedDropFile(door);
@@ -126,6 +121,9 @@ std::string LastCharacters(std::string_view text, size_t n) {
 }
 std::string WithoutLastCharacters(std::string_view text, size_t n) {
     return std::string(text.substr(0, text.size() - std::min(n, text.size())));
+}
+std::string Mid(std::string_view text, size_t start, size_t count) {
+    return start - 1 < text.size() ? std::string(text.substr(start - 1, count)) : std::string();
 }
 
 int32_t LineNumber(std::string_view line) {

@@ -21,6 +21,8 @@ std::vector<std::string> ReadLines(Door& door, const std::string& path, int slot
 // The last n characters (the whole text when shorter), and the text without them.
 std::string LastCharacters(std::string_view text, size_t n);
 std::string WithoutLastCharacters(std::string_view text, size_t n);
+// BASIC's MID$: up to count characters from start (counted from 1), empty past the end.
+std::string Mid(std::string_view text, size_t start, size_t count);
 
 // Value rules shared by the text formats.
 int32_t LineNumber(std::string_view line);  // leading number, halves to even

@@ -1,15 +1,11 @@
 // The caller's 400-byte record in the PCBoard users file (only read).
+#include "dropfiles/drop_file.h"
 #include "dropfiles/pcb_records.h"
 #include "dropfiles/record_bytes.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
 namespace {
-
-// BASIC's MID$: characters from start (counted from 1), empty past the end.
-std::string Mid(const std::string& text, size_t start, size_t count) {
-    return start - 1 < text.size() ? text.substr(start - 1, count) : std::string();
-}
 
 // The users file keeps dates as YYMMDD; the door holds MM-DD-YY.
 std::string MmDdYy(const std::string& yymmdd) {
