@@ -3,10 +3,8 @@
 // by byte with each field's offset beside it, in a scratch directory.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +13,7 @@
 #include "frame/door.h"
 #include "platform/files.h"
 #include "support/fake_platform.h"
+#include "support/scratch_directory.h"
 
 namespace pcb_test {
 
@@ -205,8 +204,6 @@ int FileErrorNumberOf(Action action) {
 class PcbFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quillo-pcb-XXXXXX";
-        dir = mkdtemp(pattern);
         usersFile = dir + "/main/users";
         callerLogBase = dir + "/main/CALLER";
         WriteNode();
@@ -217,12 +214,11 @@ class PcbFiles : public ::testing::Test {
         WriteBytes(dir + "/pcboard.dat", PcbDat(dir + "/MAIN/USERS", callerLogBase));
         WriteBytes(dir + "/pcboard.sys", PcboardSysRecord());
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     std::string PcboardSysPath() const { return dir + "/pcboard.sys"; }
     std::string CallerLogPath() const { return callerLogBase + "3"; }
 
-    std::string dir;
+    ScratchDirectory scratch;
+    const std::string dir = scratch.path().string();
     std::string usersFile;
     std::string callerLogBase;
     FakeDoor fake;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "support/fake_platform.h"
+#include "support/scratch_directory.h"
 
 inline std::string CrLf(const std::vector<std::string>& lines) {
     std::string bytes;
@@ -27,27 +27,15 @@ inline std::string CrLf(const std::vector<std::string>& lines) {
     return bytes;
 }
 
+// The scratch directory with the files the tests give and take by name.
 class ScratchDir {
   public:
-    ScratchDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quillo-drop-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    std::string File(const std::string& name) const { return (scratch_.path() / name).string(); }
     void Put(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path_ / name, std::ios::binary) << bytes;
+        std::ofstream(scratch_.path() / name, std::ios::binary) << bytes;
     }
     std::string Get(const std::string& name) const {
-        std::ifstream in(path_ / name, std::ios::binary);
+        std::ifstream in(scratch_.path() / name, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
         return bytes.str();
@@ -55,14 +43,14 @@ class ScratchDir {
     // Every name in the directory, to catch a second file or a temporary left over.
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_))
+        for (const auto& entry : std::filesystem::directory_iterator(scratch_.path()))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
   private:
-    std::filesystem::path path_;
+    ScratchDirectory scratch_;
 };
 
 // A door as start-up leaves it before the reader runs: an empty record, the
