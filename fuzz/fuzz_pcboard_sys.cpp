@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         users = input.substr(split + marker.size());
     else
         users = std::string(400, ' ') + std::string(400, '\x07');
-    WriteBytes(dir + "/pcboard.sys", pcboardSys);
-    WriteBytes(dir + "/users", users);
+    fuzz::Put("pcboard.sys", pcboardSys);
+    fuzz::Put("users", users);
 
     FakeDoor fake;
     fake.state().dropFilePath = dir + "/PCBOARD.SYS";
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.loggingOff = size % 2;
     if (!Survives([&] { WritePcboardSys(fake.door); })) return 0;
     RemoveFile(CallerLogFilePath(s));
-    const std::string written = ReadBytes(dir + "/pcboard.sys");
+    const std::string written = fuzz::Get("pcboard.sys");
     if (written.size() != pcboardSys.size()) __builtin_trap();
     if (s.loggingOff == 1) {
         if (written.substr(9, 119) != std::string(119, ' ')) __builtin_trap();

@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         rest.remove_prefix(length);
     }
     const std::string usersSys(rest);
-    WriteBytes(dir + "/pcboard.sys", pcboardSys);
-    WriteBytes(dir + "/users.sys", usersSys);
-    WriteBytes(dir + "/users", std::string(400, 'a') + usersSys);
+    fuzz::Put("pcboard.sys", pcboardSys);
+    fuzz::Put("users.sys", usersSys);
+    fuzz::Put("users", std::string(400, 'a') + usersSys);
 
     FakeDoor fake;
     fake.state().dropFilePath = dir + "/USERS.SYS";
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.localMode = (size / 2) % 2;
     if (!Survives([&] { WriteUsersSys(fake.door); })) return 0;
     RemoveFile(CallerLogFilePath(s));
-    const std::string written = ReadBytes(dir + "/users.sys");
+    const std::string written = fuzz::Get("users.sys");
     if (written.size() != std::max<size_t>(usersSys.size(), 258)) __builtin_trap();
     for (size_t i = 0; i < written.size(); ++i) {
         const char before = i < usersSys.size() ? usersSys[i] : '\0';

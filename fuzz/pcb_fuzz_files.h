@@ -2,22 +2,11 @@
 // A scratch PCBoard node for the PCBOARD.SYS and USERS.SYS fuzzers: a
 // PCBOARD.DAT (also as USERS.DAT) naming a users file and a caller log.
 
-#include <fstream>
 #include <string>
-#include <string_view>
 
-#include "platform/files.h"
 #include "text_drop_fuzz.h"
 
 namespace pcb_fuzz {
-
-inline void WriteBytes(const std::string& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-inline std::string ReadBytes(const std::string& path) {
-    return ReadFileBytes(path);
-}
 
 inline const std::string& NodeDirectory() {
     static const std::string dir = [] {
@@ -32,8 +21,8 @@ inline const std::string& NodeDirectory() {
                 dat += "x";
             dat += "\r\n";
         }
-        WriteBytes(made + "/PCBOARD.DAT", dat);
-        WriteBytes(made + "/USERS.DAT", dat);
+        fuzz::Put("PCBOARD.DAT", dat);
+        fuzz::Put("USERS.DAT", dat);
         return made;
     }();
     return dir;
