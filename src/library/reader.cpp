@@ -12,6 +12,8 @@
 #include "screen/ansi.h"
 
 void OpenArticleFile(Library& library) {
+    library.reader.linesRead = 0;
+    library.reader.atEnd = "N";
     library.reader.file.Close();
     GuardLibraryFile(library.door,
                      [&] { library.reader.file.Open(CurrentArticle(library).fileName); });
@@ -54,15 +56,24 @@ void ShowArticleLines(Library& library, int16_t firstRow) {
     }
 }
 
+void DrawReaderKeyBar(Door& door) {
+    ClearRows(door, 22, 23, 1);
+    PrintCentred(door, "^N^=Next Page   ^M^=Sub Menu   ^S^=Search for Text   ^P^=Previous Page",
+                 15, 1, 22);
+}
+
+std::string ReadHiddenKey(Door& door) {
+    PrintAt(door, "", 1, 1, 22, 1);
+    GetCallerInput(door, 1, 600, 1, 1);
+    return ToUpper(door.state.lastInput);
+}
+
 Screen ReadArticle(Library& library) {
     Door& door = library.door;
     LogArticleRead(library);
-    library.reader.atEnd = "N";
-    library.reader.linesRead = 0;
     OpenArticleFile(library);
     ClearScreen(door, 0);
-    ClearRows(door, 22, 23, 1);
-    PrintCentred(door, kReaderKeyBar, 15, 1, 22);
+    DrawReaderKeyBar(door);
     return Screen::ReaderPage;
 }
 
@@ -77,9 +88,7 @@ Screen ShowPage(Library& library) {
 Screen ReaderKeyWait(Library& library) {
     Door& door = library.door;
     PrintCentred(door, "", 1, 1, 23);
-    PrintAt(door, "", 1, 1, 22, 1);
-    GetCallerInput(door, 1, 600, 1, 1);  // blue on blue: the key stays invisible
-    const std::string key = ToUpper(door.state.lastInput);
+    const std::string key = ReadHiddenKey(door);
     if (key == "M") return Screen::ArticleMenu;
     if (library.reader.atEnd == "Y") return Screen::ReaderKeyWait;
     if (key == "N") return Screen::ReaderPage;
@@ -90,8 +99,10 @@ Screen ReaderKeyWait(Library& library) {
 
 Screen PreviousPage(Library& library) {
     ReaderState& reader = library.reader;
+    // Back to the first line of the page before the one shown.
+    const float linesBack = std::max(0.0f, reader.linesRead - 2 * kPageRows);
     OpenArticleFile(library);
-    reader.linesRead = std::max(0.0f, reader.linesRead - 2 * kPageRows);
+    reader.linesRead = linesBack;
     PrintAt(library.door, "WAIT.....", 12, 1, 23, 70, 1);
     std::string skipped;
     for (int counter = 1; counter <= reader.linesRead; ++counter)

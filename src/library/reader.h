@@ -7,10 +7,9 @@
 #include "library/library.h"
 
 inline constexpr int16_t kPageRows = 20;  // rows 1..20 of the caller's screen
-inline constexpr const char* kReaderKeyBar =
-    "^N^=Next Page   ^M^=Sub Menu   ^S^=Search for Text   ^P^=Previous Page";
 
-// Opens the current article from its first line; a missing file ends the visit.
+// Opens the current article at its first line, nothing read and not at its
+// end; a missing file ends the visit.
 void OpenArticleFile(Library& library);
 // The next line of the article; false at the end of the file (or when it is
 // closed). A read failure ends the visit.
@@ -25,3 +24,9 @@ bool NextArticleLine(Library& library, std::string& line);
 // The article's next lines on rows firstRow..kPageRows, in its colour, until
 // they run out.
 void ShowArticleLines(Library& library, int16_t firstRow);
+
+// The reader's key bar on row 22, row 23 cleared under it.
+void DrawReaderKeyBar(Door& door);
+// One key, upper-cased, read with the cursor on row 22 and echoed blue on
+// blue, so it stays invisible.
+std::string ReadHiddenKey(Door& door);

@@ -8,8 +8,6 @@
 
 Screen SearchArticle(Library& library) {
     Door& door = library.door;
-    library.reader.atEnd = "N";
-    library.reader.linesRead = 0;
     OpenArticleFile(library);  // every search starts at the first line
     for (;;) {
         ClearRows(door, 22, 23, 1);
@@ -51,15 +49,12 @@ Screen SearchChoice(Library& library) {
     PrintCentred(door, " ^C^=Continue Search From Here   ^R^=Read From Here   ^M^=Sub Menu", 15, 1,
                  22);
     PrintAt(door, "          (using same KEYWORD)", 15, 1, 23, 1);
-    PrintAt(door, "", 1, 1, 22, 1);
-    GetCallerInput(door, 1, 600, 1, 1);
-    const std::string key = ToUpper(door.state.lastInput);
+    const std::string key = ReadHiddenKey(door);
     if (key == "M") return Screen::ArticleMenu;
     if (library.reader.atEnd == "Y") return Screen::SearchChoice;
     if (key == "C") return Screen::SearchScan;
     if (key == "R") {
-        ClearRows(door, 22, 23, 1);
-        PrintCentred(door, kReaderKeyBar, 15, 1, 22);
+        DrawReaderKeyBar(door);
         return Screen::ReaderKeyWait;
     }
     return Screen::SearchChoice;
