@@ -11,7 +11,7 @@
 Screen ArticleMenu(Library& library) {
     Door& door = library.door;
     const int menu = static_cast<int>(RoundHalfEven(library.menuValue));
-    if (ToUpper(library.menus[menu]) == kEmptySlot) return Screen::MainMenuPrompt;
+    if (IsEmptySlot(library.menus[menu])) return Screen::MainMenuPrompt;
     library.reader.file.Close();
     ClearScreen(door, 0);
     PrintCentred(door, library.menus[menu], 9, 7, 1);
@@ -48,7 +48,7 @@ Screen ArticleMenuPrompt(Library& library) {
         if (number == 0) return Screen::ArticleMenuPrompt;
         library.reader.currentArticle = static_cast<int16_t>(number);
         const ArticleEntry& article = CurrentArticle(library);
-        if (ToUpper(article.fileName) == kEmptySlot) return Screen::ArticleMenuPrompt;
+        if (IsEmptySlot(article.fileName)) return Screen::ArticleMenuPrompt;
         if (ToUpper(article.articleType) == "A") return Screen::AnsiArticle;
         return Screen::ReadArticle;
     }

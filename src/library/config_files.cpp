@@ -131,6 +131,10 @@ std::string NumberField(float value) {
     return text;
 }
 
+bool IsEmptySlot(std::string_view text) {
+    return EqualsNoCase(text, kEmptySlot);
+}
+
 MenuFileRecord EmptyMenuFileRecord() {
     std::string empty(kEmptySlot);
     return MenuFileRecord{empty, empty, 0, "E", 0};

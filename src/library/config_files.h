@@ -15,6 +15,8 @@ constexpr int kMenuCount = 15;     // menus 1..15
 constexpr int kArticleSlots = 15;  // articles 1..15 in each menu
 // The text that marks a free menu or article slot.
 inline constexpr std::string_view kEmptySlot = "EMPTY";
+// The door's test of a menu title or an article's fileName: "EMPTY" in any case.
+bool IsEmptySlot(std::string_view text);
 
 struct SysopConfig {
     std::string downloadAllowed;    // "Y" or "N"

@@ -59,7 +59,7 @@ int ChooseArticle(Library& library) {
     const std::string answer = door.state.lastInput;
     if (answer == "-1") ExitDoor(door, "Y");
     const int number = PlainSlotNumber(answer);
-    if (number == 0 || ToUpper(library.articles[number].fileName) == kEmptySlot) return 0;
+    if (number == 0 || IsEmptySlot(library.articles[number].fileName)) return 0;
     return number;
 }
 
