@@ -25,6 +25,11 @@ void NameTheDoor(DoorState& state) {
     state.inactivitySeconds = 240;
 }
 
+// The command line as SETUP and VERIFY are told from it.
+std::string CommandWord(const std::string& commandLine) {
+    return ToUpper(TrimLeft(commandLine));
+}
+
 [[noreturn]] void RefuseWithoutAnsi(Door& door) {
     ClearScreen(door, 0);
     PrintMarkup(door, "This Door requires ANSI.SYS compatibility!", 15, 0, 0, 0, 1, 1, 1, 0, 0);
@@ -60,12 +65,12 @@ void RunDoor(Door& door, const std::string& commandLine) {
 }
 
 bool IsSetupCommand(const std::string& commandLine) {
-    const std::string word = ToUpper(TrimLeft(commandLine));
+    const std::string word = CommandWord(commandLine);
     return word == "SETUP" || word == "VERIFY";
 }
 
 int DoorMain(Platform& platform, const std::string& commandLine) {
-    const std::string word = ToUpper(TrimLeft(commandLine));
+    const std::string word = CommandWord(commandLine);
     if (word == "SETUP") return SetupMain(platform);
     if (word == "VERIFY") return VerifyCommand(platform);
     Door door(platform);
