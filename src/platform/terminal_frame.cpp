@@ -2,18 +2,9 @@
 
 namespace {
 
-constexpr int kPcToTerminal[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kDefaultPairSlot = 7 * 8 + 0;  // light grey on black
 
 }  // namespace
-
-FrameCells CellsOf(const VirtualScreen& screen) {
-    FrameCells cells{};
-    for (int row = 1; row <= VirtualScreen::kRows; ++row)
-        for (int column = 1; column <= VirtualScreen::kColumns; ++column)
-            cells[(row - 1) * VirtualScreen::kColumns + (column - 1)] = screen.CellAt(row, column);
-    return cells;
-}
 
 std::vector<CellChange> ChangedCells(const FrameCells* shown, const FrameCells& wanted,
                                      int terminalRows, int terminalColumns) {
@@ -32,7 +23,7 @@ std::vector<CellChange> ChangedCells(const FrameCells* shown, const FrameCells& 
 }
 
 int TerminalColourOf(int pcColour) {
-    return kPcToTerminal[pcColour & 7] + (pcColour & 8);
+    return kAnsiPcColourSwap[pcColour & 7] + (pcColour & 8);
 }
 
 int ColourPairFor(int fg, int bg, bool pairZeroSpared) {

@@ -3,15 +3,12 @@
 // changed since the last frame, and how a PC attribute looks on a terminal
 // with 16, 8 or no colours.
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "platform/virtual_screen.h"
 
-using FrameCells = std::array<Cell, VirtualScreen::kRows * VirtualScreen::kColumns>;
-
-FrameCells CellsOf(const VirtualScreen& screen);
+using FrameCells = VirtualScreen::Cells;
 
 struct CellChange {
     int row = 1, column = 1;  // 1-based, as on the VirtualScreen

@@ -140,10 +140,7 @@ bool TerminalView::Take(const ConsoleChoice& choice) {
     InstallSignalHandlers();
     unicode_ = PrepareUnicodeLocale();
     const char* terminalType = std::getenv("TERM");
-    const bool started = (terminalType != nullptr && *terminalType != '\0')
-                             ? StartCurses(terminalType)
-                             : StartCurses("xterm");
-    if (!started) {
+    if (!StartCurses(terminalType != nullptr && *terminalType != '\0' ? terminalType : "xterm")) {
         Drop();
         return false;
     }
@@ -247,7 +244,7 @@ void TerminalView::Present(const VirtualScreen& screen) {
     if (screen_ == nullptr || suspendDepth_ > 0) return;
     MatchTerminalSize();
     if (shownValid_ && lastScreen_ == &screen && lastGeneration_ == screen.Generation()) return;
-    const FrameCells wanted = CellsOf(screen);
+    const FrameCells& wanted = screen.AllCells();
     for (const CellChange& change :
          ChangedCells(shownValid_ ? &shown_ : nullptr, wanted, LINES, COLS))
         Draw(change);

@@ -6,9 +6,6 @@
 
 namespace {
 
-// ANSI colour number -> PC colour number (the PC puts blue in bit 0).
-constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 int Clamp(int value, int low, int high) { return std::max(low, std::min(high, value)); }
 
 std::vector<int> Parameters(const std::string& text) {
@@ -229,9 +226,10 @@ void VirtualScreen::SelectGraphicRendition() {
         } else if (value == 5) {
             attribute_ |= 0x80;
         } else if (value >= 30 && value <= 37) {
-            attribute_ = static_cast<uint8_t>((attribute_ & 0xF8) | kAnsiToPc[value - 30]);
+            attribute_ = static_cast<uint8_t>((attribute_ & 0xF8) | kAnsiPcColourSwap[value - 30]);
         } else if (value >= 40 && value <= 47) {
-            attribute_ = static_cast<uint8_t>((attribute_ & 0x8F) | (kAnsiToPc[value - 40] << 4));
+            attribute_ =
+                static_cast<uint8_t>((attribute_ & 0x8F) | (kAnsiPcColourSwap[value - 40] << 4));
         }
     }
 }

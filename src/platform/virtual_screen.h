@@ -18,10 +18,15 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
+// ANSI and curses put red in bit 0 of a colour number, the PC blue; swapping
+// them is its own inverse, so this one table turns either order into the other.
+inline constexpr uint8_t kAnsiPcColourSwap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
 class VirtualScreen {
 public:
     static constexpr int kRows = 25;
     static constexpr int kColumns = 80;
+    using Cells = std::array<Cell, kRows * kColumns>;  // row by row
 
     VirtualScreen();
 
@@ -51,6 +56,7 @@ public:
     uint8_t CharAt(int row, int column) const;
     uint8_t AttributeAt(int row, int column) const;
     const Cell& CellAt(int row, int column) const;
+    const Cells& AllCells() const { return cells_; }
     std::string RowText(int row) const;  // 80 CP437 bytes
 
     // Bumped by every change, so a mirror knows when to draw.
@@ -69,7 +75,7 @@ private:
     void SelectGraphicRendition();
     Cell& At(int row, int column);
 
-    std::array<Cell, kRows * kColumns> cells_{};
+    Cells cells_{};
     int windowTop_ = 1, windowBottom_ = kRows;
     int row_ = 1, column_ = 1;
     bool pendingWrap_ = false;
