@@ -26,28 +26,6 @@ struct ChildProgram {
     std::string path;  // PATH for the child; "" keeps the door's
 };
 
-// While a child runs, the terminal's Ctrl-C and Ctrl-\ are the child's business.
-class InterruptsIgnored {
-  public:
-    InterruptsIgnored() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGINT, &ignore, &savedInterrupt_);
-        sigaction(SIGQUIT, &ignore, &savedQuit_);
-    }
-    ~InterruptsIgnored() {
-        sigaction(SIGINT, &savedInterrupt_, nullptr);
-        sigaction(SIGQUIT, &savedQuit_, nullptr);
-    }
-    InterruptsIgnored(const InterruptsIgnored&) = delete;
-    InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
-
-  private:
-    struct sigaction savedInterrupt_ {};
-    struct sigaction savedQuit_ {};
-};
-
 [[noreturn]] void ExecChild(const ChildProgram& program, const ChildStreams& streams,
                             int failurePipe) {
     RestoreDefaultSignalsForChild();
@@ -76,7 +54,7 @@ int WaitForChild(pid_t child) {
 }
 
 // Runs the program and waits; -1 when it could not be started.
-int Spawn(const ChildProgram& program, const ChildStreams& streams) {
+int Start(const ChildProgram& program, const ChildStreams& streams) {
     int failurePipe[2];
     if (pipe2(failurePipe, O_CLOEXEC) != 0) return -1;
     InterruptsIgnored interruptsIgnored;
@@ -113,6 +91,15 @@ class BlockingWhileChildRuns {
   private:
     int fd_, flags_;
 };
+
+// Starts the program with the sysop's terminal handed over, and takes it back.
+int Spawn(const ChildProgram& program, const ChildStreams& streams,
+          const std::function<void()>& release, const std::function<void()>& retake) {
+    if (release) release();
+    const int status = Start(program, streams);
+    if (retake) retake();
+    return status;
+}
 
 class NullDevice {
   public:
@@ -168,10 +155,7 @@ int PosixProcesses::RunCommand(const std::string& commandLine, int callerFd) {
                          LibexecDir() + ":" + (inheritedPath ? inheritedPath : "/usr/bin:/bin")};
 
     const BlockingWhileChildRuns blocking(callerFd);
-    if (release_) release_();
-    const int status = Spawn(program, streams);
-    if (retake_) retake_();
-    return status;
+    return Spawn(program, streams, release_, retake_);
 }
 
 int PosixProcesses::RunShell() {
@@ -185,14 +169,14 @@ int PosixProcesses::RunShell() {
     }
     const char* shell = std::getenv("SHELL");
     ChildProgram program{{shell != nullptr && *shell != '\0' ? shell : "/bin/sh"}, ""};
+    return Spawn(program, streams, release_, retake_);
+}
 
-    if (release_) release_();
-    const int status = Spawn(program, streams);
-    if (retake_) retake_();
-    return status;
+std::string EnvironmentValue(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    return value != nullptr ? value : "";
 }
 
 std::string PosixProcesses::GetEnv(const std::string& name) {
-    const char* value = std::getenv(name.c_str());
-    return value != nullptr ? value : "";
+    return EnvironmentValue(name);
 }

@@ -24,6 +24,7 @@ struct SysopConsole {
 // <dir of the executable>/libexec when it exists (the build tree), else
 // <dir>/../libexec/quillo (installed).
 std::string LibexecDir();
+std::string EnvironmentValue(const std::string& name);  // "" when unset
 
 class PosixProcesses : public Processes {
   public:

@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "platform/signals.h"
 
 namespace {
@@ -14,11 +12,6 @@ bool AnyComPortIsStdio() {
     for (int port = 1; port <= kHighestComPort; ++port)
         if (DevicePathForComPort(port) == "stdio") return true;
     return false;
-}
-
-std::string EnvironmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
 }
 
 }  // namespace

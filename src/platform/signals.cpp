@@ -26,11 +26,12 @@ void OnHangupSignal(int) {
 }
 
 // No SA_RESTART: a blocking write to a stalled line must return on SIGHUP.
-void SetDisposition(int signalNumber, void (*handler)(int)) {
+void SetDisposition(int signalNumber, void (*handler)(int),
+                    struct sigaction* previous = nullptr) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    sigaction(signalNumber, &action, nullptr);
+    sigaction(signalNumber, &action, previous);
 }
 
 }  // namespace
@@ -65,4 +66,14 @@ void RestoreDefaultSignalsForChild() {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+InterruptsIgnored::InterruptsIgnored() {
+    SetDisposition(SIGINT, SIG_IGN, &savedInterrupt_);
+    SetDisposition(SIGQUIT, SIG_IGN, &savedQuit_);
+}
+
+InterruptsIgnored::~InterruptsIgnored() {
+    sigaction(SIGINT, &savedInterrupt_, nullptr);
+    sigaction(SIGQUIT, &savedQuit_, nullptr);
 }

@@ -4,6 +4,8 @@
 // the door then takes its carrier-lost path and exits normally, so files are
 // flushed and terminals restored by the objects that changed them.
 
+#include <csignal>
+
 // SIGHUP, SIGTERM and SIGINT set the hang-up flag; SIGPIPE is ignored (a send
 // to a closed line reports an error instead). Safe to call more than once.
 void InstallSignalHandlers();
@@ -15,3 +17,17 @@ int SignalWakeFd();
 void ResetHangupSignal();
 // For a child about to exec: default dispositions, nothing blocked.
 void RestoreDefaultSignalsForChild();
+
+// While a child runs, the terminal's Ctrl-C and Ctrl-\ are the child's
+// business: ignored for the life of the object, then as they were.
+class InterruptsIgnored {
+  public:
+    InterruptsIgnored();
+    ~InterruptsIgnored();
+    InterruptsIgnored(const InterruptsIgnored&) = delete;
+    InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
+
+  private:
+    struct sigaction savedInterrupt_ {};
+    struct sigaction savedQuit_ {};
+};
