@@ -15,7 +15,6 @@ Usage: bench/run_frame_bench.py [path to quillo] [--idle-seconds N] [--keys N]
 
 import argparse
 import os
-import shutil
 import statistics
 import sys
 import tempfile
@@ -26,7 +25,7 @@ SOURCE = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(SOURCE / "tests" / "e2e"))
 
 import doorharness  # noqa: E402
-from doorharness import DOOR_SYS, DoorRun, put_lines  # noqa: E402
+from doorharness import DoorRun, copy_demo, name_door_sys  # noqa: E402
 
 TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
 
@@ -35,12 +34,6 @@ def cpu_ticks(pid):
     with open(f"/proc/{pid}/stat") as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
     return int(fields[11]) + int(fields[12])  # utime, stime
-
-
-def make_library(directory):
-    shutil.copytree(SOURCE / "demo", directory)
-    put_lines(directory / "quillo!.cfg", ["door.sys", "Bench BBS", "Sam", "Sysop"])
-    put_lines(directory / "DOOR.SYS", DOOR_SYS)
 
 
 def idle_share(door, seconds):
@@ -76,8 +69,7 @@ def main():
     doorharness.QUILLO = os.path.abspath(options.binary)
 
     with tempfile.TemporaryDirectory() as scratch:
-        library = Path(scratch) / "library"
-        make_library(library)
+        library = name_door_sys(copy_demo(Path(scratch) / "library"))
         door = DoorRun(library, "quillo!.cfg")
         try:
             door.caller.wait_for("to Continue")

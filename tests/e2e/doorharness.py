@@ -27,23 +27,27 @@ API (all waits raise AssertionError with both screens when they time out):
     door.close()                           # always safe; kills what is left
 
 `door_run` (conftest.py) is a fixture that builds DoorRun objects and closes
-them after the test. `put_lines`, `read_lines` and `DOOR_SYS` help with CR LF
-text files. Every wait polls the rendered screens; no test sleeps for a fixed
-time.
+them after the test. `crlf`, `put_lines`, `read_lines` and `DOOR_SYS` help with
+CR LF text files; `copy_demo` and `name_door_sys` build a library to visit;
+`spawn` starts the door on a console alone, for tests that read it their own
+way. Every wait wakes on what arrives; no test sleeps for a fixed time.
 """
 
 import codecs
 import os
 import re
 import select
+import shutil
 import signal
 import threading
 import time
+from pathlib import Path
 
 import pexpect
 import pyte
 
 QUILLO = os.environ.get("QUILLO_BIN", "")
+SOURCE_DIR = Path(os.environ.get("QUILLO_SOURCE_DIR", Path(__file__).resolve().parents[2]))
 
 COLUMNS, ROWS = 80, 25
 
@@ -67,9 +71,14 @@ DOOR_SYS = [
 ]
 
 
+def crlf(lines):
+    """Lines as the bytes of a DOS text file (CP437, CR LF)."""
+    return b"".join(line.encode("cp437") + b"\r\n" for line in lines)
+
+
 def put_lines(path, lines):
-    """Writes lines as a DOS text file (CP437, CR LF)."""
-    path.write_bytes(b"".join(line.encode("cp437") + b"\r\n" for line in lines))
+    """Writes lines as a DOS text file."""
+    path.write_bytes(crlf(lines))
 
 
 def read_lines(path):
@@ -77,6 +86,35 @@ def read_lines(path):
     text = path.read_bytes().decode("cp437")
     assert text.endswith("\r\n") or text == "", f"{path} does not end with CR LF"
     return text.split("\r\n")[:-1]
+
+
+def copy_demo(directory):
+    """A scratch copy of the demo article library, without a drop file or a log."""
+    shutil.copytree(SOURCE_DIR / "demo", directory)
+    for name in os.listdir(directory):
+        if name.upper() in ("DOOR.SYS", "PORTIC.ERR", "QUILLO.LOG"):
+            os.remove(directory / name)
+    return directory
+
+
+def name_door_sys(directory):
+    """A configuration naming the DOOR.SYS (DOOR_SYS) written beside it."""
+    put_lines(directory / "quillo!.cfg", ["door.sys", "Night Owl BBS", "Sam", "Sysop"])
+    put_lines(directory / "DOOR.SYS", DOOR_SYS)
+    return directory
+
+
+def spawn(directory, arguments, env=None):
+    """The door started in directory on an 80 x 25 xterm console (a pexpect child)."""
+    environment = {
+        "TERM": "xterm-256color",
+        "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+        "HOME": str(directory),
+        "LANG": "C.UTF-8",
+    }
+    environment.update(env or {})
+    return pexpect.spawn(QUILLO, list(arguments), cwd=str(directory),
+                         dimensions=(ROWS, COLUMNS), env=environment)
 
 
 class _Screen(pyte.Screen):
@@ -143,6 +181,12 @@ class _Terminal:
             self.last_arrival = arrival
             self.arrived.notify_all()
 
+    def _end(self):
+        """Nothing more can arrive: waits stop at once."""
+        with self.arrived:
+            self.closed.set()
+            self.arrived.notify_all()
+
     def wait_bytes(self, count, timeout=5):
         """Until more than count bytes have been received in all; their arrival time."""
         with self.arrived:
@@ -164,17 +208,17 @@ class _Terminal:
 
     def wait_for(self, text, timeout=20):
         """Until text (a string, or a compiled regular expression) is on the screen."""
-        deadline = time.monotonic() + timeout
-        while True:
-            shown = self.text()
-            if (text.search(shown) if isinstance(text, re.Pattern) else text in shown):
-                return
-            if time.monotonic() > deadline:
-                report = f"{self.name} never showed {text!r}:\n{shown}"
-                if self.peer:
-                    report += f"\n--- {self.peer.name}:\n{self.peer.text()}"
-                raise AssertionError(report)
-            self.closed.wait(0.02)
+        def shown():
+            screen = self.text()
+            return text.search(screen) if isinstance(text, re.Pattern) else text in screen
+
+        with self.arrived:
+            self.arrived.wait_for(lambda: shown() or self.closed.is_set(), timeout)
+        if not shown():
+            report = f"{self.name} never showed {text!r}:\n{self.text()}"
+            if self.peer:
+                report += f"\n--- {self.peer.name}:\n{self.peer.text()}"
+            raise AssertionError(report)
 
 
 class CallerLine(_Terminal):
@@ -205,7 +249,7 @@ class CallerLine(_Terminal):
             if not data:
                 break
             self._feed(data)
-        self.closed.set()
+        self._end()
 
     def type(self, data):
         os.write(self.master, data.encode("cp437") if isinstance(data, str) else data)
@@ -241,7 +285,7 @@ class PexpectTerminal(_Terminal):
             except (pexpect.EOF, OSError, ValueError):
                 break
             self._feed(data)
-        self.closed.set()
+        self._end()
 
 
 class SysopConsole(PexpectTerminal):
@@ -282,17 +326,8 @@ class DoorRun:
         assert QUILLO, "QUILLO_BIN is not set"
         self.directory = directory
         self.caller = CallerLine() if caller else None
-        environment = {
-            "TERM": "xterm-256color",
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "HOME": str(directory),
-            "LANG": "C.UTF-8",
-        }
-        if self.caller:
-            environment[f"QUILLO_COM{com}"] = self.caller.device
-        environment.update(env or {})
-        self.child = pexpect.spawn(QUILLO, list(arguments), cwd=str(directory),
-                                   dimensions=(ROWS, COLUMNS), env=environment)
+        line = {f"QUILLO_COM{com}": self.caller.device} if self.caller else {}
+        self.child = spawn(directory, arguments, {**line, **(env or {})})
         self.pid = self.child.pid
         self.sysop = SysopConsole(self.child)
         if self.caller:
@@ -304,13 +339,11 @@ class DoorRun:
 
     def wait_exit(self, timeout=10):
         """The door's exit code, once it has ended and its console is drained."""
-        deadline = time.monotonic() + timeout
-        while not self.sysop.closed.wait(0.05):
-            if time.monotonic() > deadline:
-                shown = self.sysop.text()
-                if self.caller:
-                    shown += "\n--- caller:\n" + self.caller.text()
-                raise AssertionError(f"the door did not end within {timeout} s:\n{shown}")
+        if not self.sysop.closed.wait(timeout):
+            shown = self.sysop.text()
+            if self.caller:
+                shown += "\n--- caller:\n" + self.caller.text()
+            raise AssertionError(f"the door did not end within {timeout} s:\n{shown}")
         self.child.wait()
         self.child.close()
         self.exit_code = self.child.exitstatus

@@ -3,7 +3,7 @@ sysop's console on another; the ways a visit starts and ends."""
 
 import re
 
-from doorharness import DOOR_SYS, read_lines
+from doorharness import DOOR_SYS, put_lines, read_lines
 
 FIRST_PROMPT = "Press <ENTER> to Continue"
 ERROR_LINE = re.compile(
@@ -89,7 +89,7 @@ def test_missing_drop_file_ends_in_the_error_trap(door_sys_library, door_run):
 
 def test_short_drop_file_is_reported_and_left_alone(door_sys_library, door_run):
     put = door_sys_library / "DOOR.SYS"
-    put.write_bytes(b"\r\n".join(line.encode() for line in DOOR_SYS[:51]) + b"\r\n")
+    put_lines(put, DOOR_SYS[:51])
     before = put.read_bytes()
 
     door = door_run(door_sys_library, "quillo!.cfg")

@@ -4,10 +4,9 @@ QUILLO_COM1=stdio, the host's pseudo-terminal is the caller's line."""
 import os
 import signal
 
-import pexpect
 import pytest
 
-from doorharness import COLUMNS, QUILLO, ROWS, CallerLine, PexpectTerminal, read_lines
+from doorharness import CallerLine, PexpectTerminal, read_lines, spawn
 
 
 class StdioCaller(PexpectTerminal):
@@ -27,12 +26,10 @@ def stdio_door(door_sys_library):
     started = []
 
     def start(console=None):
-        env = {"TERM": "xterm-256color", "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-               "HOME": str(door_sys_library), "LANG": "C.UTF-8", "QUILLO_COM1": "stdio"}
+        env = {"QUILLO_COM1": "stdio"}
         if console:
             env["QUILLO_CONSOLE"] = console.device
-        child = pexpect.spawn(QUILLO, ["quillo!.cfg"], cwd=str(door_sys_library),
-                              dimensions=(ROWS, COLUMNS), env=env)
+        child = spawn(door_sys_library, ["quillo!.cfg"], env)
         started.append(child)
         return child, StdioCaller(child)
 

@@ -9,14 +9,10 @@ import shutil
 import subprocess
 import time
 import zipfile
-from pathlib import Path
 
-import pexpect
 import pytest
+from doorharness import COLUMNS, QUILLO, ROWS, crlf, put_lines, spawn
 from doorharness import _Screen, _Stream  # pyte with the xterm scrolls ncurses sends
-
-QUILLO = os.environ.get("QUILLO_BIN", "")
-SOURCE = Path(os.environ.get("QUILLO_SOURCE_DIR", Path(__file__).resolve().parents[2]))
 
 pytestmark = pytest.mark.skipif(
     not QUILLO or shutil.which("rz") is None, reason="needs the built door and lrzsz")
@@ -26,22 +22,17 @@ LONG_LINES = 70
 NEEDLES = {5: "a needle in line five", 10: "the second Needle", 30: "NEEDLES again"}
 
 
-def crlf(lines):
-    return b"".join(line.encode("cp437") + b"\r\n" for line in lines)
-
-
 def long_article():
     return [NEEDLES.get(n, f"Line {n}") for n in range(1, LONG_LINES + 1)]
 
 
-def make_library(directory, archiver="PKZIP "):
-    """The demo library, with a long article in menu 3's free slot 4."""
-    shutil.copytree(SOURCE / "demo", directory, dirs_exist_ok=True)
-    (directory / "LONG.TXT").write_bytes(crlf(long_article()))
+def add_long_article(directory, archiver="PKZIP "):
+    """A long article in menu 3's free slot 4; downloads by Zmodem, archived by archiver."""
+    put_lines(directory / "LONG.TXT", long_article())
     menu3 = (directory / "menu3.cfg").read_bytes().split(b"\r\n")
     menu3[3] = f'"A long article","LONG.TXT",{LONG_LINES},"T",14'.encode()
     (directory / "menu3.cfg").write_bytes(b"\r\n".join(menu3))
-    (directory / "sysop.cfg").write_bytes(crlf(['"Y"', '"ZSEND"', '" sz "', f'"{archiver}"']))
+    put_lines(directory / "sysop.cfg", ['"Y"', '"ZSEND"', '" sz "', f'"{archiver}"'])
 
 
 class Terminal:
@@ -49,7 +40,7 @@ class Terminal:
 
     def __init__(self, fd, encoding, answer_probe=False):
         self.fd = fd
-        self.screen = _Screen(80, 25)
+        self.screen = _Screen(COLUMNS, ROWS)
         if answer_probe:  # a real terminal answers the cursor-position request
             self.screen.answer = lambda text: os.write(fd, text.encode())
         self.stream = _Stream(self.screen)
@@ -81,16 +72,13 @@ class Terminal:
 class Visit:
     """The door on its pseudo-terminals; caller is the caller's Terminal."""
 
-    def __init__(self, directory, arguments, env_extra=None, remote=False):
-        env = {"TERM": "xterm-256color", "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-               "HOME": str(directory), "LANG": "C.UTF-8"}
+    def __init__(self, directory, arguments, remote=False):
+        env = {}
         self.line_master = self.line_slave = None
         if remote:
             self.line_master, self.line_slave = os.openpty()
             env["QUILLO_COM1"] = os.ttyname(self.line_slave)
-        env.update(env_extra or {})
-        self.child = pexpect.spawn(QUILLO, arguments, cwd=str(directory), dimensions=(25, 80),
-                                   env=env)
+        self.child = spawn(directory, arguments, env)
         self.console = Terminal(self.child.child_fd, "utf-8")
         self.caller = (Terminal(self.line_master, "cp437", answer_probe=True) if remote
                        else self.console)
@@ -326,9 +314,8 @@ def log_lines(directory):
     return (directory / "quillo.log").read_bytes().decode("cp437").split("\r\n")
 
 
-def test_local_visit(tmp_path):
-    library = tmp_path / "library"
-    make_library(library)
+def test_local_visit(tmp_path, library):
+    add_long_article(library)
     visit = Visit(library, ["LOCAL"])
     received = run_visit(visit, tmp_path, archive_answer_first=["\r", "N"])
     assert visit.finish() == 0
@@ -354,10 +341,9 @@ DOOR_SYS = [
 ]
 
 
-def test_remote_visit_from_door_sys(tmp_path):
-    library = tmp_path / "library"
-    make_library(library, archiver="ARJ a ")
-    (library / "DOOR.SYS").write_bytes(crlf(DOOR_SYS))
+def test_remote_visit_from_door_sys(tmp_path, library):
+    add_long_article(library, archiver="ARJ a ")
+    put_lines(library / "DOOR.SYS", DOOR_SYS)
     visit = Visit(library, ["quillo!.cfg"], remote=True)
     received = run_visit(visit, tmp_path, archive_answer_first=["Y", "N"])
     assert visit.finish() == 0

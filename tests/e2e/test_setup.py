@@ -3,17 +3,15 @@ terminal rendered by pyte (doorharness), the files checked on disk."""
 
 import re
 
+from doorharness import crlf, put_lines
+
 FREE_ARTICLE = b'"EMPTY","EMPTY",0,"E",0\r\n'
 OLD_SYSOP_CFG = b'"N"\r\n"DSZ"\r\n"port 1 sz -m"\r\n"PKZIP "\r\n'
 SETUP_TITLE = "Quillo SETUP v1.40     07-05-1992"
 
 
-def crlf(*lines):
-    return b"".join(line.encode("cp437") + b"\r\n" for line in lines)
-
-
 def menu_file(*lines):
-    return crlf(*lines) + FREE_ARTICLE * (15 - len(lines))
+    return crlf(lines) + FREE_ARTICLE * (15 - len(lines))
 
 
 def put(directory, name, data):
@@ -57,7 +55,7 @@ def test_wizard_writes_both_files(door_run, tmp_path):
     assert colour(run.sysop, 24) == ("white", True)  # 4= ARJ in colour 15
     answer(run.sysop, "2", "6")
     assert run.wait_exit() == 0
-    assert (tmp_path / "quillo!.cfg").read_bytes() == crlf("C:\\PCB\\DOOR.SYS", "Example BBS", "Jane", "Doe")
+    assert (tmp_path / "quillo!.cfg").read_bytes() == crlf(["C:\\PCB\\DOOR.SYS", "Example BBS", "Jane", "Doe"])
     assert (tmp_path / "sysop.cfg").read_bytes() == b'"Y"\r\n"DSZ"\r\n"port 1 sz -m"\r\n"LHA a "\r\n'
 
 
@@ -73,7 +71,7 @@ def test_wizard_quoted_name_and_remembered_archiver(door_run, tmp_path):
     # A second run: 2.5 lies inside 1..4 but names no archiver; 4 is kept.
     answer(run.sysop, "1", "C:\\DOOR.SYS", "Other", "Jim", "Roe", "n", "2.5", "6")
     assert run.wait_exit() == 0
-    assert (tmp_path / "quillo!.cfg").read_bytes() == crlf("C:\\DOOR.SYS", "Other", "Jim", "Roe")
+    assert (tmp_path / "quillo!.cfg").read_bytes() == crlf(["C:\\DOOR.SYS", "Other", "Jim", "Roe"])
     assert (tmp_path / "sysop.cfg").read_bytes() == b'"N"\r\n"DSZ"\r\n"port 1 sz -m"\r\n"ARJ a "\r\n'
 
 
@@ -82,7 +80,7 @@ def test_wizard_first_run_with_2_5_stores_no_archiver(door_run, tmp_path):
     run = start_setup(door_run, tmp_path)
     answer(run.sysop, "1.0", "C:\\DOOR.SYS", '"Example BBS, Inc"', "Jane", "Doe", "y", "0", "5", "2.5", "6")
     assert run.wait_exit() == 0
-    assert (tmp_path / "quillo!.cfg").read_bytes() == crlf("C:\\DOOR.SYS", "Example BBS, Inc", "Jane", "Doe")
+    assert (tmp_path / "quillo!.cfg").read_bytes() == crlf(["C:\\DOOR.SYS", "Example BBS, Inc", "Jane", "Doe"])
     assert (tmp_path / "sysop.cfg").read_bytes() == b'"Y"\r\n"DSZ"\r\n"port 1 sz -m"\r\n""\r\n'
 
 
@@ -91,13 +89,13 @@ def test_wizard_without_sysop_cfg_ends_with_file_not_found(door_run, tmp_path):
     answer(run.sysop, "1", "C:\\DOOR.SYS", "BBS", "Jane", "Doe", "y", "1")
     assert run.wait_exit() != 0
     assert "File not found (sysop.cfg)" in run.sysop.text()
-    assert (tmp_path / "quillo!.cfg").read_bytes() == crlf("C:\\DOOR.SYS", "BBS", "Jane", "Doe")
+    assert (tmp_path / "quillo!.cfg").read_bytes() == crlf(["C:\\DOOR.SYS", "BBS", "Jane", "Doe"])
     assert not (tmp_path / "sysop.cfg").exists()
 
 
 def test_editor_session_leaves_through_the_verifier(door_run, tmp_path):
     put_fresh_library(tmp_path)
-    put(tmp_path, "MODEM.TXT", crlf(*[f"line {n}" for n in range(1, 31)]))
+    put_lines(tmp_path / "MODEM.TXT", [f"line {n}" for n in range(1, 31)])
     put(tmp_path, "art.ans", b"\x1b[1;31mred\x1b[0m")
     run = start_setup(door_run, tmp_path)
     answer(run.sysop, "5", "3", "c", '"Modems, and more"')
@@ -127,11 +125,11 @@ def test_editor_session_leaves_through_the_verifier(door_run, tmp_path):
 def test_statistics_from_a_prepared_log(door_run, tmp_path):
     put_fresh_library(tmp_path)
     put(tmp_path, "menu1.cfg", menu_file('"Modems","MODEM.TXT",30,"T",2'))
-    put(tmp_path, "quillo.log", crlf(
+    put_lines(tmp_path / "quillo.log", [
         "=" * 65, "DOOR OPENED by JOHN SMITH on 12-20-1992 at 20:01:02", "ARTICLE READ: MODEM.TXT",
         "FILE DOWNLOADED", "DOOR CLOSED at 20:10:00", "=" * 65,
         "DOOR OPENED by ANN LEE on 12-21-1992 at 08:00:00", "ARTICLE READ: modem.txt",
-        "=" * 65, "DOOR OPENED by BOB on 12-21-1992 at 09:00:00"))
+        "=" * 65, "DOOR OPENED by BOB on 12-21-1992 at 09:00:00"])
     run = start_setup(door_run, tmp_path)
     answer(run.sysop, "4")
     run.sysop.wait_for(row("Delete the QUILLO.LOG file (Y/N) -->"))
@@ -142,8 +140,8 @@ def test_statistics_from_a_prepared_log(door_run, tmp_path):
     assert colour(run.sysop, 1) == ("red", True)
     first, rest = (tmp_path / "STATS.TXT").read_bytes().split(b"\r\n", 1)
     assert re.fullmatch(rb"Statistics created on \d\d-\d\d-\d{4} at \d\d:\d\d:\d\d\.", first)
-    assert rest == crlf("", "", "       Quillo! was opened  3  time(s).", "",
-                              "       MODEM.TXT was read/viewed  2  time(s).")
+    assert rest == crlf(["", "", "       Quillo! was opened  3  time(s).", "",
+                         "       MODEM.TXT was read/viewed  2  time(s)."])
     answer(run.sysop, "y", "6")
     assert run.wait_exit() == 0
     assert not (tmp_path / "quillo.log").exists()

@@ -1,11 +1,12 @@
 """`quillo VERIFY`: the verifier alone, on a prepared article library."""
 
-from test_setup import FREE_ARTICLE, colour, crlf, menu_file, put, put_fresh_library
+from doorharness import put_lines
+from test_setup import FREE_ARTICLE, colour, menu_file, put, put_fresh_library
 
 
 def prepared_library(directory):
     put_fresh_library(directory)
-    put(directory, "LONG.TXT", crlf(*[f"line {n}" for n in range(1, 121)]))
+    put_lines(directory / "LONG.TXT", [f"line {n}" for n in range(1, 121)])
     put(directory, "empty.txt", b"")
     put(directory, "open.txt", b"one\r\ntwo\r\nthree")
     put(directory, "menu2.cfg", menu_file('"Long one","long.txt",0,"T",7',
