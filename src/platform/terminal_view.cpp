@@ -104,13 +104,10 @@ void TerminalView::FollowChoice() {
     if (suspendDepth_ > 0) return;  // a child has the terminal
     const ConsoleChoice wanted = chooser_ ? chooser_() : ConsoleChoice{};
     if (screen_ != nullptr && wanted == current_) return;
-    if (screen_ == nullptr && haveRefused_ && wanted == refused_) return;
+    if (screen_ == nullptr && refused_ == wanted) return;
     if (screen_ == nullptr && wanted.kind == ConsoleChoice::Kind::None) return;
     Drop();
-    if (wanted.kind == ConsoleChoice::Kind::None || !Take(wanted)) {
-        refused_ = wanted;
-        haveRefused_ = true;
-    }
+    if (wanted.kind == ConsoleChoice::Kind::None || !Take(wanted)) refused_ = wanted;
 }
 
 bool TerminalView::Take(const ConsoleChoice& choice) {
@@ -145,7 +142,7 @@ bool TerminalView::Take(const ConsoleChoice& choice) {
         return false;
     }
     current_ = choice;
-    haveRefused_ = false;
+    refused_.reset();
     exitRestoreId_ = AddExitRestore([this] {
         if (screen_ != nullptr && suspendDepth_ == 0) endwin();
     });
@@ -287,10 +284,8 @@ std::vector<TerminalKey> TerminalView::ReadTypedKeys() {
     FollowChoice();
     if (screen_ == nullptr || suspendDepth_ > 0) return keys;
     if (HungUp(fileno(input_))) {  // the sysop's terminal went away
-        const ConsoleChoice gone = current_;
+        refused_ = current_;
         Drop();
-        refused_ = gone;
-        haveRefused_ = true;
         return keys;
     }
     while (keys.size() < static_cast<size_t>(kMostKeysPerRead)) {

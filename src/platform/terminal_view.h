@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,8 @@ class TerminalView : public ScreenMirror {
 
     std::function<ConsoleChoice()> chooser_;
     ConsoleChoice current_;
-    ConsoleChoice refused_;  // a choice that failed is not tried again until it changes
-    bool haveRefused_ = false;
+    // A choice that failed is not tried again until it changes.
+    std::optional<ConsoleChoice> refused_;
     struct screen* screen_ = nullptr;
     FILE* output_ = nullptr;
     FILE* input_ = nullptr;
