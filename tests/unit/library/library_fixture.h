@@ -32,11 +32,6 @@ class LibraryTest : public ::testing::Test {
         for (const auto& line : lines) out << line << "\r\n";
     }
 
-    static std::string ReadAll(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
     // Lines "Line 1" .. "Line n".
     static std::vector<std::string> NumberedLines(int count) {
         std::vector<std::string> lines;
@@ -46,9 +41,7 @@ class LibraryTest : public ::testing::Test {
 
     // A menu file; slots not given are free.
     static void WriteMenuFile(const std::string& path, const std::vector<std::string>& records) {
-        std::vector<std::string> lines = records;
-        while (lines.size() < 15) lines.push_back("\"EMPTY\",\"EMPTY\",0,\"E\",0");
-        WriteLines(path, lines);
+        PutFile(path, MenuFileWith(records));
     }
 
     // Menu number of the table, titled title, as chosen at the main menu.

@@ -27,7 +27,7 @@ TEST_F(ActivityLogTest, EachVisitAppendsSeparatorAndOpeningAfterTheLastVisitsLin
     Library second(fake.door);
     OpenActivityLog(second);
     const std::string separator(65, '=');
-    EXPECT_EQ(ReadAll("quillo.log"), separator +
+    EXPECT_EQ(FileBytes("quillo.log"), separator +
                                          "\r\nDOOR OPENED by Jane Reader on 12-21-1992 at "
                                          "10:00:00\r\nARTICLE READ: A.TXT\r\nARTICLE READ: "
                                          "A.TXT\r\n" +
@@ -77,7 +77,7 @@ TEST_F(ActivityLogTest, LinesFromManyProcessesNeverInterleave) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
 
-    const std::string log = ReadAll("quillo.log");
+    const std::string log = FileBytes("quillo.log");
     ASSERT_EQ(log.substr(log.size() - 2), "\r\n");
     std::set<std::string> seen;
     size_t start = 0;

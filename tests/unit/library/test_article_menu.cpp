@@ -118,14 +118,14 @@ TEST_F(ArticleMenuTest, TimeOutEndsTheVisit) {
 TEST_F(ArticleMenuTest, MissingMenuFileEndsTheVisitWithAnErrorLine) {
     ChooseMenu(9, "Nine");
     EXPECT_EQ(RunUntilExit(Screen::ArticleMenu), 0);
-    EXPECT_NE(ReadAll("PORTIC.ERR").find("Portico: ERROR #  53  in Line 0  ON 12-21-1992 AT "),
+    EXPECT_NE(FileBytes("PORTIC.ERR").find("Portico: ERROR #  53  in Line 0  ON 12-21-1992 AT "),
               std::string::npos);
 }
 
 TEST_F(ArticleMenuTest, ShortMenuFileEndsTheVisitWithAnErrorLine) {
     WriteLines("menu2.cfg", {"\"Only one\",\"ONE.TXT\",3,\"T\",11"});
     EXPECT_EQ(RunUntilExit(Screen::ArticleMenu), 0);
-    EXPECT_NE(ReadAll("PORTIC.ERR").find("ERROR #  62 "), std::string::npos);
+    EXPECT_NE(FileBytes("PORTIC.ERR").find("ERROR #  62 "), std::string::npos);
 }
 
 TEST_F(ArticleMenuTest, AnsiArticleIsShownWholeAndLogged) {
@@ -140,7 +140,7 @@ TEST_F(ArticleMenuTest, AnsiArticleIsShownWholeAndLogged) {
     // Sent in one piece: the lines joined, then one NUL.
     EXPECT_NE(fake.line.sent.find("\x1b[s\x1b[5;10HPICTURE\x1b[6;10HSECOND" + std::string(1, '\0')),
               std::string::npos);
-    EXPECT_EQ(ReadAll("quillo.log"), "ARTICLE READ: PIC.ANS\r\n");
+    EXPECT_EQ(FileBytes("quillo.log"), "ARTICLE READ: PIC.ANS\r\n");
 }
 
 }  // namespace

@@ -70,10 +70,10 @@ class DoorFlowTest : public LibraryTest {
     }
 
     bool DropFileWrittenBack() {
-        return ReadAll("DOOR.SYS").find("NOT WRITTEN BACK") == std::string::npos;
+        return FileBytes("DOOR.SYS").find("NOT WRITTEN BACK") == std::string::npos;
     }
 
-    std::vector<std::string> LogLines() { return SplitTextLines(ReadAll("quillo.log")); }
+    std::vector<std::string> LogLines() { return SplitTextLines(FileBytes("quillo.log")); }
 };
 
 TEST_F(DoorFlowTest, LocalVisitFromTitleToGoodbye) {
@@ -156,7 +156,7 @@ TEST_P(BrokenFileTest, EndsTheVisitInOrderWithAnErrorLine) {
     else
         WriteLines(c.file, c.content);
     EXPECT_EQ(DoorMain(fake.platform, "quillo!.cfg"), 0);
-    EXPECT_EQ(ReadAll("PORTIC.ERR").substr(0, 29),
+    EXPECT_EQ(FileBytes("PORTIC.ERR").substr(0, 29),
               "Portico: ERROR # " + PrintedNumber(c.errorNumber) + " in Line");
     EXPECT_TRUE(DropFileWrittenBack());
     EXPECT_EQ(std::filesystem::exists("quillo.log"), c.logOpened);

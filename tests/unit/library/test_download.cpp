@@ -197,7 +197,7 @@ TEST_F(DownloadTest, ScreensAndLogLine) {
     EXPECT_EQ(Row(2), "");
     EXPECT_EQ(Row(11), "               Hit CTRL-X several times to abort the download.");
     EXPECT_TRUE(Blinks(11, 45));  // abort
-    EXPECT_EQ(ReadAll("quillo.log"), "FILE DOWNLOADED\r\n");
+    EXPECT_EQ(FileBytes("quillo.log"), "FILE DOWNLOADED\r\n");
 }
 
 TEST(DownloadNames, BaseIsTheNameBeforeItsFirstDotTrimmed) {

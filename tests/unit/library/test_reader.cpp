@@ -113,14 +113,14 @@ TEST_F(ReaderTest, OpeningIsLoggedEveryTime) {
     ChooseMenuWithArticle(3);
     RunTo(Screen::ReadArticle, {Screen::ReaderKeyWait});
     RunTo(Screen::ReadArticle, {Screen::ReaderKeyWait});
-    EXPECT_EQ(ReadAll("quillo.log"), "ARTICLE READ: ART.TXT\r\nARTICLE READ: ART.TXT\r\n");
+    EXPECT_EQ(FileBytes("quillo.log"), "ARTICLE READ: ART.TXT\r\nARTICLE READ: ART.TXT\r\n");
 }
 
 TEST_F(ReaderTest, MissingArticleEndsTheVisitWithAnErrorLine) {
     ChooseMenuWithArticle(3);
     std::filesystem::remove("ART.TXT");
     EXPECT_EQ(RunUntilExit(Screen::ReadArticle), 0);
-    EXPECT_NE(ReadAll("PORTIC.ERR").find("Portico: ERROR #  53  in Line 0  ON "),
+    EXPECT_NE(FileBytes("PORTIC.ERR").find("Portico: ERROR #  53  in Line 0  ON "),
               std::string::npos);
 }
 
