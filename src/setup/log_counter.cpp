@@ -163,17 +163,24 @@ inline void CountMatches(const TextMatcher& m, LogWalk& walk, std::vector<int64_
     }
 }
 
+// A flagged transition entry: the walk goes on to the next line (its state
+// back at the root, which the caller keeps), or takes the entry's state and
+// counts the matches there.
+inline void TakeFlagged(const TextMatcher& m, LogWalk& walk, uint32_t entry,
+                        std::vector<int64_t>& counts) {
+    if (entry & TextMatcher::kLineEnds) {
+        ++walk.line;
+    } else {
+        walk.offset = entry & ~TextMatcher::kFlags;
+        CountMatches(m, walk, counts);
+    }
+}
+
 inline void Step(const TextMatcher& m, LogWalk& walk, unsigned char byte,
                  std::vector<int64_t>& counts) {
     uint32_t entry = m.next[walk.offset + m.byteClass[byte]];
     walk.offset = entry & ~TextMatcher::kFlags;
-    if (entry & TextMatcher::kFlags) {
-        if (entry & TextMatcher::kLineEnds) {
-            ++walk.line;
-        } else {
-            CountMatches(m, walk, counts);
-        }
-    }
+    if (entry & TextMatcher::kFlags) TakeFlagged(m, walk, entry, counts);
 }
 
 // Where the run after cut point at begins: just past the first line end at
@@ -207,14 +214,6 @@ void LineTextCounter::Feed(std::string_view block) {
     uint32_t o0 = s.walks[0].offset, o1 = 0, o2 = 0, o3 = 0;
     const unsigned char *p0 = data + cut[0], *p1 = data + cut[1], *p2 = data + cut[2],
                         *p3 = data + cut[3];
-    auto flagged = [&](LogWalk& walk, uint32_t entry) {
-        if (entry & TextMatcher::kLineEnds) {
-            ++walk.line;
-        } else {
-            walk.offset = entry & ~TextMatcher::kFlags;
-            CountMatches(m, walk, s.distinctCounts);
-        }
-    };
     for (size_t i = 0; i < shortest; ++i) {
         uint32_t e0 = next[o0 + byteClass[p0[i]]], e1 = next[o1 + byteClass[p1[i]]],
                  e2 = next[o2 + byteClass[p2[i]]], e3 = next[o3 + byteClass[p3[i]]];
@@ -223,10 +222,10 @@ void LineTextCounter::Feed(std::string_view block) {
         o2 = e2 & ~TextMatcher::kFlags;
         o3 = e3 & ~TextMatcher::kFlags;
         if ((e0 | e1 | e2 | e3) & TextMatcher::kFlags) {
-            if (e0 & TextMatcher::kFlags) flagged(s.walks[0], e0);
-            if (e1 & TextMatcher::kFlags) flagged(s.walks[1], e1);
-            if (e2 & TextMatcher::kFlags) flagged(s.walks[2], e2);
-            if (e3 & TextMatcher::kFlags) flagged(s.walks[3], e3);
+            if (e0 & TextMatcher::kFlags) TakeFlagged(m, s.walks[0], e0, s.distinctCounts);
+            if (e1 & TextMatcher::kFlags) TakeFlagged(m, s.walks[1], e1, s.distinctCounts);
+            if (e2 & TextMatcher::kFlags) TakeFlagged(m, s.walks[2], e2, s.distinctCounts);
+            if (e3 & TextMatcher::kFlags) TakeFlagged(m, s.walks[3], e3, s.distinctCounts);
         }
     }
     const uint32_t offsets[kWalks] = {o0, o1, o2, o3};
