@@ -70,7 +70,7 @@ inline std::string FileBytes(const std::string& name) {
 }
 
 // Lines joined with CR LF, each ended by one.
-inline std::string CrLfLines(std::initializer_list<std::string> lines) {
+inline std::string CrLfLines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
     return text;
@@ -86,9 +86,7 @@ inline const std::string kFreeArticleLine = "\"EMPTY\",\"EMPTY\",0,\"E\",0";
 
 // A menu file: the records given, then free slots up to 15.
 inline std::string MenuFileWith(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text + Repeated(kFreeArticleLine, 15 - static_cast<int>(lines.size()));
+    return CrLfLines(lines) + Repeated(kFreeArticleLine, 15 - static_cast<int>(lines.size()));
 }
 
 // Menu files 1..15; those not given are fresh.
