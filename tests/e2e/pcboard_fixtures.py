@@ -18,7 +18,6 @@ import struct
 PCBOARD_SYS_LENGTH = 128
 USER_RECORD_LENGTH = 400
 USERS_SYS_LENGTH = 258
-CALLER_LOG_LINE = 64
 
 
 def _text(value, width, fill=b" "):
@@ -275,20 +274,3 @@ def read_users_sys(path):
         "security": struct.unpack_from("<h", record, 145)[0],
         "elapsed_minutes": struct.unpack_from("<h", record, 220)[0],
     }
-
-
-def read_caller_log(path):
-    """The caller log as its 62-character lines (without CR LF)."""
-    with open(path, "rb") as handle:
-        data = handle.read()
-    assert len(data) % CALLER_LOG_LINE == 0, "caller log is not whole 64-byte lines"
-    return [
-        data[i : i + CALLER_LOG_LINE - 2].decode("cp437")
-        for i in range(0, len(data), CALLER_LOG_LINE)
-    ]
-
-
-def pcb_date_number(year, month, day):
-    """The date number the door stores in USERS.SYS on a log-off (low 16 bits)."""
-    before = [0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334]
-    return ((year * 36525 - 69397500) // 100 + day + before[month - 1]) & 0xFFFF

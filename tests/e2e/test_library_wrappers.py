@@ -8,22 +8,22 @@ import shutil
 import stat
 import subprocess
 import zipfile
-from pathlib import Path
 
 import pytest
+from doorharness import SOURCE_DIR
 
-SOURCE = Path(os.environ.get("QUILLO_SOURCE_DIR", Path(__file__).resolve().parents[2]))
-LIBEXEC = SOURCE / "libexec"
+LIBEXEC = SOURCE_DIR / "libexec"
 ARTICLE = b"Line 1\r\nLine 2 with 'quotes' and $dollars\r\n"
 
 
-def run(command, cwd, path_first=None):
-    """A command line as the door runs it: /bin/sh -c, the wrappers first on PATH."""
-    path = f"{LIBEXEC}:{os.environ.get('PATH', '/usr/bin:/bin')}"
-    if path_first:
-        path = f"{path_first}:{path}"
+def run(command, cwd, after_wrappers=None):
+    """A command line as the door runs it: /bin/sh -c, the wrappers first on PATH
+    (then after_wrappers, a directory of stand-ins for the tools they call)."""
+    rest = os.environ.get("PATH", "/usr/bin:/bin")
+    if after_wrappers:
+        rest = f"{after_wrappers}:{rest}"
     return subprocess.run(["/bin/sh", "-c", command], cwd=cwd, capture_output=True,
-                          env={"PATH": path, "HOME": str(cwd)}, timeout=120)
+                          env={"PATH": f"{LIBEXEC}:{rest}", "HOME": str(cwd)}, timeout=120)
 
 
 def listing(archive, extension):
@@ -85,8 +85,6 @@ def test_sender_front_hands_the_file_to_sz(tmp_path, command, expected):
     (stub / "sz").chmod(stat.S_IRWXU)
     (tmp_path / "A.TXT").write_bytes(ARTICLE)
     # The stub stands after the wrappers on PATH, where Debian's sz would be.
-    path = f"{LIBEXEC}:{stub}:/usr/bin:/bin"
-    result = subprocess.run(["/bin/sh", "-c", command], cwd=tmp_path, capture_output=True,
-                            env={"PATH": path}, timeout=30)
+    result = run(command, tmp_path, after_wrappers=stub)
     assert result.returncode == 0, result.stderr
     assert result.stdout.decode().splitlines() == expected
