@@ -3,6 +3,7 @@ on the sysop's status line, a visit that quits at the main menu and one whose
 time runs out, and the drop file as the door leaves it for the BBS."""
 
 import time
+from types import SimpleNamespace
 
 import pytest
 
@@ -64,8 +65,7 @@ class TextNode:
     def __init__(self, directory, file_name, lines, beside=None):
         self.drop_file = directory / file_name
         self.lines = lines
-        self.beside = beside or {}
-        for name, other in self.beside.items():
+        for name, other in (beside or {}).items():
             put_lines(directory / name, other)
         put_lines(self.drop_file, lines)
         self.before = {path.name: path.read_bytes() for path in directory.iterdir()}
@@ -167,9 +167,7 @@ def gtuser_node(directory, minutes):
 def pcboard_node(directory, minutes):
     paths = pcb.write_pcboard_node(directory, minutes_left=minutes, logon_time=now_hh_mm(),
                                    minutes_used=0, user_name="PAT PCBOARD")
-    node = TextNode.__new__(TextNode)
-    node.drop_file = directory / "PCBOARD.SYS"
-    node.caller = "PAT PCBOARD"
+    node = SimpleNamespace(drop_file=directory / "PCBOARD.SYS", caller="PAT PCBOARD")
     before = pcb.read_pcboard_sys(paths["pcboard_sys"])
 
     def check():
@@ -185,9 +183,7 @@ def pcboard_node(directory, minutes):
 def users_sys_node(directory, minutes):
     paths = pcb.write_users_sys_node(directory, minutes_left=minutes, logon_time=now_hh_mm(),
                                      users_sys={"user_name": "URSULA USERS"})
-    node = TextNode.__new__(TextNode)
-    node.drop_file = directory / "USERS.SYS"
-    node.caller = "URSULA USERS"
+    node = SimpleNamespace(drop_file=directory / "USERS.SYS", caller="URSULA USERS")
     users_before = pcb.read_users_sys(paths["users_sys"])
 
     def check():
