@@ -25,8 +25,6 @@ std::vector<int> Parameters(const std::string& text) {
 
 }  // namespace
 
-VirtualScreen::VirtualScreen() { cells_.fill(Cell{}); }
-
 Cell& VirtualScreen::At(int row, int column) { return cells_[(row - 1) * kColumns + (column - 1)]; }
 
 const Cell& VirtualScreen::CellAt(int row, int column) const {

@@ -28,8 +28,6 @@ public:
     static constexpr int kColumns = 80;
     using Cells = std::array<Cell, kRows * kColumns>;  // row by row
 
-    VirtualScreen();
-
     // Scrolling window: line feeds at its bottom row scroll rows top..bottom.
     void SetWindow(int topRow, int bottomRow);
     int WindowTop() const { return windowTop_; }
