@@ -17,9 +17,13 @@ import subprocess
 import sys
 import tempfile
 import time
+from pathlib import Path
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+
+import doorharness  # noqa: E402
+from doorharness import put_lines  # noqa: E402
 
 RUNS = 5
 LOG_LINES = 1_000_000
@@ -31,12 +35,10 @@ def article_names():
 
 
 def write_library(directory, names):
-    with open(os.path.join(directory, "menu.cfg"), "wb") as f:
-        f.write(b"".join(b'"Menu %d"\r\n' % n for n in range(1, 16)))
+    put_lines(directory / "menu.cfg", [f'"Menu {n}"' for n in range(1, 16)])
     for menu in range(15):
-        lines = [f'"Article {slot}","{names[menu * 15 + slot]}",100,"T",7\r\n' for slot in range(15)]
-        with open(os.path.join(directory, f"menu{menu + 1}.cfg"), "wb") as f:
-            f.write("".join(lines).encode())
+        put_lines(directory / f"menu{menu + 1}.cfg",
+                  [f'"Article {slot}","{names[menu * 15 + slot]}",100,"T",7' for slot in range(15)])
 
 
 def write_log(path, names):
@@ -55,11 +57,9 @@ def write_log(path, names):
         f.write(("\r\n".join(lines[:LOG_LINES]) + "\r\n").encode())
 
 
-def run_console(quillo, directory, word, keys=""):
+def run_console(directory, word, keys=""):
     """Runs quillo on an 80 x 25 pseudo-terminal; returns (seconds, rendered rows).
     The time runs from the start to the end of its output."""
-    os.environ["QUILLO_BIN"] = quillo
-    import doorharness  # reads QUILLO_BIN when imported
     start = time.perf_counter()
     run = doorharness.DoorRun(directory, word, caller=False)
     run.child.delaybeforesend = None  # pexpect sleeps 50 ms before each send otherwise
@@ -81,51 +81,45 @@ def run_tool(command, directory):
     return time.perf_counter() - start
 
 
-def median(times):
-    return statistics.median(times)
-
-
-def bench_statistics(quillo, directory):
+def bench_statistics(directory):
     names = article_names()
     write_library(directory, names)
     write_log(os.path.join(directory, "quillo.log"), names)
-    ours = [run_console(quillo, directory, "SETUP", "4\rn\r6\r")[0] for _ in range(RUNS)]
+    ours = [run_console(directory, "SETUP", "4\rn\r6\r")[0] for _ in range(RUNS)]
     grep = [run_tool(["grep", "-ci", "opened", "quillo.log"], directory) for _ in range(RUNS)]
     with open(os.path.join(directory, "STATS.TXT"), "rb") as f:
         report = f.read().split(b"\r\n")
     assert len(report) == 5 + 225 + 1, len(report)
-    return median(ours), median(grep)
+    return statistics.median(ours), statistics.median(grep)
 
 
-def bench_verifier(quillo, directory):
-    with open(os.path.join(directory, "menu.cfg"), "wb") as f:
-        f.write(b'"EMPTY"\r\n' * 15)
+def bench_verifier(directory):
+    put_lines(directory / "menu.cfg", ['"EMPTY"'] * 15)
     for menu in range(1, 16):
-        with open(os.path.join(directory, f"menu{menu}.cfg"), "wb") as f:
-            first = b'"Big","big.txt",0,"T",7\r\n' if menu == 1 else b'"EMPTY","EMPTY",0,"E",0\r\n'
-            f.write(first + b'"EMPTY","EMPTY",0,"E",0\r\n' * 14)
+        first = '"Big","big.txt",0,"T",7' if menu == 1 else '"EMPTY","EMPTY",0,"E",0'
+        put_lines(directory / f"menu{menu}.cfg", [first] + ['"EMPTY","EMPTY",0,"E",0'] * 14)
     with open(os.path.join(directory, "big.txt"), "wb") as f:
         f.write(b"".join(b"line %d of a long article, with some text on it\r\n" % n
                          for n in range(ARTICLE_LINES)))
-    runs = [run_console(quillo, directory, "VERIFY") for _ in range(RUNS)]
+    runs = [run_console(directory, "VERIFY") for _ in range(RUNS)]
     shown = runs[-1][1][14]
     expected = f"Processing big.txt line  {ARTICLE_LINES - 1}"
     assert shown == expected, shown
     with open(os.path.join(directory, "menu1.cfg"), "rb") as f:
         assert f.readline() == b'"Big","big.txt",%d,"T",7\r\n' % ARTICLE_LINES
     wc = [run_tool(["wc", "-l", "big.txt"], directory) for _ in range(RUNS)]
-    return median([seconds for seconds, _ in runs]), median(wc), shown
+    return statistics.median([seconds for seconds, _ in runs]), statistics.median(wc), shown
 
 
 def main():
-    quillo = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
-                             os.path.join(HERE, "..", "build-release", "quillo"))
+    doorharness.QUILLO = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
+                                         os.path.join(HERE, "..", "build-release", "quillo"))
     with tempfile.TemporaryDirectory() as directory:
-        ours, grep = bench_statistics(quillo, directory)
+        ours, grep = bench_statistics(Path(directory))
         print(f"statistics, {LOG_LINES} log lines, 225 slots: quillo {ours * 1000:.0f} ms, "
               f"grep -ci {grep * 1000:.0f} ms, ratio {ours / grep:.2f} (target < 3)")
     with tempfile.TemporaryDirectory() as directory:
-        ours, wc, shown = bench_verifier(quillo, directory)
+        ours, wc, shown = bench_verifier(Path(directory))
         print(f"verifier, {ARTICLE_LINES} article lines: quillo {ours * 1000:.0f} ms, "
               f"wc -l {wc * 1000:.0f} ms, ratio {ours / wc:.2f} (target < 5); row 15: {shown!r}")
 
