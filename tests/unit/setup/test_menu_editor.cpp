@@ -22,6 +22,21 @@ struct EditorRig : SetupRig {
         keyboard.Type({"6"});
         return SetupMain(platform);
     }
+    // Menu 12, titled "Twelve", holding one article.
+    void PutMenuTwelve(const std::string& article) {
+        PutFile("menu.cfg",
+                Repeated("\"EMPTY\"", 11) + "\"Twelve\"\r\n" + Repeated("\"EMPTY\"", 3));
+        PutFile("menu12.cfg", MenuFileWith({article}));
+    }
+    // Item 5 alone until the keys run out, leaving the screen it stopped at.
+    void EditUntilKeysRunOut(std::initializer_list<std::string> answers) {
+        keyboard.Type(answers);
+        SetupSession session{platform, ""};
+        try {
+            EditMenus(session);
+        } catch (const std::runtime_error&) {
+        }
+    }
 };
 
 TEST(MenuEditor, ChangingATitleRewritesMenuCfg) {
@@ -73,15 +88,8 @@ TEST(MenuEditor, ANewArticleHasNoLineCountUntilTheVerifierRuns) {
 
 TEST(MenuEditor, ArticleListAndChangeScreen) {
     EditorRig rig;
-    PutFile("menu.cfg", Repeated("\"EMPTY\"", 11) + "\"Twelve\"\r\n" + Repeated("\"EMPTY\"", 3));
-    PutFile("menu12.cfg", MenuFileWith({"\"First\",\"F.TXT\",3,\"T\",2.5"}));
-    SetupSession session{rig.platform, ""};
-    // The keys run out at the change screen, which is inspected below.
-    rig.keyboard.Type({"12", "x", "1"});
-    try {
-        EditMenus(session);
-    } catch (const std::runtime_error&) {
-    }
+    rig.PutMenuTwelve("\"First\",\"F.TXT\",3,\"T\",2.5");
+    rig.EditUntilKeysRunOut({"12", "x", "1"});  // they run out at the change screen
     EXPECT_EQ(rig.Row(1), "1.] DESCR: First");
     EXPECT_EQ(rig.Row(2), "2.] ARTICLE FILENAME: F.TXT");
     EXPECT_EQ(rig.Row(3), "3.] WHAT TYPE (T-Text A-ANSI): T");
@@ -92,14 +100,8 @@ TEST(MenuEditor, ArticleListAndChangeScreen) {
 
 TEST(MenuEditor, MenuAndArticleLists) {
     EditorRig rig;
-    PutFile("menu.cfg", Repeated("\"EMPTY\"", 11) + "\"Twelve\"\r\n" + Repeated("\"EMPTY\"", 3));
-    PutFile("menu12.cfg", MenuFileWith({"\"First\",\"F.TXT\",3,\"T\",2"}));
-    SetupSession session{rig.platform, ""};
-    rig.keyboard.Type({"12", ""});  // an empty answer edits the articles
-    try {
-        EditMenus(session);
-    } catch (const std::runtime_error&) {
-    }
+    rig.PutMenuTwelve("\"First\",\"F.TXT\",3,\"T\",2");
+    rig.EditUntilKeysRunOut({"12", ""});  // an empty answer edits the articles
     const char* rows[] = {"Select the article to edit/modify:", "MENU: Twelve", " 1.] First",
                           " 2.] EMPTY"};
     for (int row = 1; row <= 4; ++row) EXPECT_EQ(rig.Row(row), rows[row - 1]);
