@@ -129,7 +129,7 @@ void ReadCallinfoBbs(Door& door) {
     state.dropKind = CallinfoBbs;
     if (DropFileTooShort(state.dropFilePath, 12))
         ShortDropFileExit(door, state.dropFilePath, true, 3);
-    auto lines = ReadLines(door, state.dropFilePath, kSlots, kLines, true);
+    auto lines = ReadLines(state.dropFilePath, kSlots, kLines, true);
 
     state.nodeNumber = 1;  // unless the optional node line says otherwise
     ApplyLineRules(state, lines, Lines());

@@ -54,7 +54,7 @@ const std::vector<LineRule>& Lines() {
 void ReadChainTxt(Door& door) {
     auto& state = door.state;
     state.dropKind = ChainTxt;
-    auto lines = ReadLines(door, state.dropFilePath, kSlots, kLines, true);
+    auto lines = ReadLines(state.dropFilePath, kSlots, kLines, true);
     ApplyLineRules(state, lines, Lines());
     state.localDisplay = -1;
     state.nodeNumber = 1;

@@ -128,7 +128,7 @@ void ReadDoorSys(Door& door) {
     state.dropKind = DoorSys;
     const std::string path = state.dropFilePath;
     if (DropFileTooShort(path, kShortestDoorSys)) ShortDropFileExit(door, path, false, 0);
-    ApplyLineRules(state, ReadLines(door, path, kDoorSysLines, kDoorSysLines, false),
+    ApplyLineRules(state, ReadLines(path, kDoorSysLines, kDoorSysLines, false),
                    DoorSysRules());
 }
 

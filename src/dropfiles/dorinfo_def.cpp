@@ -68,7 +68,7 @@ void ReadDorinfoDef(Door& door) {
     state.dropKind = DorinfoDef;
     if (DropFileTooShort(state.dropFilePath, 12))
         ShortDropFileExit(door, state.dropFilePath, true, 0);
-    auto lines = ReadLines(door, state.dropFilePath, kSlots, kLines, true);
+    auto lines = ReadLines(state.dropFilePath, kSlots, kLines, true);
     ApplyLineRules(state, lines, Lines());
 
     state.userName = state.firstName + " " + state.lastName;

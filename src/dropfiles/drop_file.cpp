@@ -101,7 +101,7 @@ void WriteDropFile(Door& door) {
     }
 }
 
-std::vector<std::string> ReadLines(Door&, const std::string& path, int slots, int linesToRead,
+std::vector<std::string> ReadLines(const std::string& path, int slots, int linesToRead,
                                    bool stopAtEnd) {
     const std::vector<std::string> fileLines = ReadTextLines(path);
     std::vector<std::string> lines(static_cast<size_t>(std::max(slots, 0)) + 1);
@@ -126,9 +126,6 @@ std::string Mid(std::string_view text, size_t start, size_t count) {
     return start - 1 < text.size() ? std::string(text.substr(start - 1, count)) : std::string();
 }
 
-int32_t LineNumber(std::string_view line) {
-    return FieldNumber<int32_t>(line);
-}
 bool YesFlag(std::string_view line) {
     return line == "Y";
 }

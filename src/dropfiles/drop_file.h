@@ -15,8 +15,8 @@ void WriteDropFile(Door& door);
 
 // 1-based line array: element 0 unused, slots 1..slots; lines not in the file
 // stay empty. Lines are trimmed (end first, then start).
-std::vector<std::string> ReadLines(Door& door, const std::string& path, int slots,
-                                   int linesToRead, bool stopAtEnd);
+std::vector<std::string> ReadLines(const std::string& path, int slots, int linesToRead,
+                                   bool stopAtEnd);
 
 // The last n characters (the whole text when shorter), and the text without them.
 std::string LastCharacters(std::string_view text, size_t n);
@@ -25,7 +25,6 @@ std::string WithoutLastCharacters(std::string_view text, size_t n);
 std::string Mid(std::string_view text, size_t start, size_t count);
 
 // Value rules shared by the text formats.
-int32_t LineNumber(std::string_view line);  // leading number, halves to even
 bool YesFlag(std::string_view line);        // exactly "Y"
 int16_t HhMmMinutes(std::string_view text); // "HH:MM" -> minutes since midnight
 // "HH:MM" and "MM-DD-YY", as the drop files and the caller log keep them.

@@ -33,7 +33,7 @@ std::array<size_t, kBlanks + 1> FindBlanks(const std::string& line) {
     for (int k = 1; k <= kBlanks; ++k) {
         if (k == 7) from = blanks[6] + 2;
         size_t blank = from < line.size() ? line.find(' ', from) : std::string::npos;
-        if (blank == std::string::npos) throw DoorFault{FileErrorNumber::BadSubstring, 0};
+        if (blank == std::string::npos) throw DoorFault{FileErrorNumber::IllegalFunctionCall, 0};
         blanks[k] = blank;
         from = blank + 1;
     }
@@ -71,7 +71,7 @@ void ReadGtuserBbs(Door& door) {
     ReadPortAndNode(door);
     auto& state = door.state;
     state.dropKind = GtuserBbs;
-    const std::string line = ReadLines(door, state.dropFilePath, 1, 1, false)[1];
+    const std::string line = ReadLines(state.dropFilePath, 1, 1, false)[1];
 
     auto blanks = FindBlanks(line);
     auto field = [&](int k) {  // between blank k-1 and blank k

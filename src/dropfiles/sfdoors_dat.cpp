@@ -89,7 +89,7 @@ void ReadSfdoorsDat(Door& door) {
     LogOnNow(door);
     state.timesOn = 1;
 
-    auto lines = ReadLines(door, state.dropFilePath, kSlots, kLines, true);
+    auto lines = ReadLines(state.dropFilePath, kSlots, kLines, true);
     ApplyLineRules(state, lines, Lines());
 }
 

@@ -34,6 +34,6 @@ const std::vector<LineRule>& Lines() {
 void ReadUserinfoDat(Door& door) {
     auto& state = door.state;
     state.dropKind = UserinfoDat;
-    auto lines = ReadLines(door, state.dropFilePath, kSlots, kLines, true);
+    auto lines = ReadLines(state.dropFilePath, kSlots, kLines, true);
     ApplyLineRules(state, lines, Lines());
 }

@@ -79,7 +79,7 @@ void ReadConfiguration(Door& door, const std::string& path) {
 
 void OpenPort(Door& door) {
     if (!door.platform.line.Open(door.state.comPort, door.state.comIrq))
-        throw DoorFault{68, 0};  // Device unavailable
+        throw DoorFault{FileErrorNumber::DeviceUnavailable, 0};
     door.work.portOpen = true;
     door.work.carrierLost = false;
     door.work.listeningForCarrier = true;

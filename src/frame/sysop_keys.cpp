@@ -7,6 +7,7 @@
 #include "frame/caller_input.h"
 #include "frame/exit.h"
 #include "frame/time_keeping.h"
+#include "platform/files.h"
 #include "screen/ansi.h"
 #include "screen/markup.h"
 #include "screen/status_line.h"
@@ -76,7 +77,7 @@ void ShellToSystem(Door& door) {
     door.platform.mirror.Suspend();
     const int status = door.platform.processes.RunShell();
     door.platform.mirror.Resume();
-    if (status < 0) throw DoorFault{5, 0};  // the shell could not be started
+    if (status < 0) throw DoorFault{FileErrorNumber::IllegalFunctionCall, 0};  // no shell
 
     screen.ClearAll();
     door.state.lastKeySeconds = SecondsNow(door);

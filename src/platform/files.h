@@ -20,8 +20,10 @@ struct FileError : std::runtime_error {
 
 // Error numbers used across the program.
 namespace FileErrorNumber {
-constexpr int BadSubstring = 5, OutOfMemory = 7, NotFound = 53, DeviceIo = 57, DiskFull = 61,
-              PastEnd = 62, BadName = 64, Permission = 70, PathAccess = 75, PathNotFound = 76;
+// 5 covers a bad substring and a program that cannot be started.
+constexpr int IllegalFunctionCall = 5, OutOfMemory = 7, SubscriptOutOfRange = 9, NotFound = 53,
+              DeviceIo = 57, DiskFull = 61, PastEnd = 62, BadRecordNumber = 63, BadName = 64,
+              DeviceUnavailable = 68, Permission = 70, PathAccess = 75, PathNotFound = 76;
 }
 
 // The existing file or directory matching path component by component without

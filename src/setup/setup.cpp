@@ -42,7 +42,7 @@ void RunSetupMenu(SetupSession& session) {
 // The runtime's name of an error number.
 std::string ErrorName(int errorNumber) {
     switch (errorNumber) {
-        case FileErrorNumber::BadSubstring:
+        case FileErrorNumber::IllegalFunctionCall:
             return "Illegal function call";
         case FileErrorNumber::OutOfMemory:
             return "Out of memory";

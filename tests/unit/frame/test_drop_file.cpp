@@ -1,4 +1,5 @@
 #include "dropfiles/drop_file.h"
+#include "dropfiles/line_rules.h"
 #include "frame_test.h"
 #include "platform/text.h"
 
@@ -60,13 +61,13 @@ TEST_F(DropFileTest, ReadLinesFillsSlotsTrimmedAndStopsOrFailsAtTheEnd) {
     Put("drop.txt", "  first  \r\nsecond\nthird\r\n");
     const std::string path = ToUpper(Path("DROP.TXT"));
 
-    const auto lines = ReadLines(door(), path, 6, 5, true);
+    const auto lines = ReadLines(path, 6, 5, true);
 
     EXPECT_EQ(lines, (std::vector<std::string>{"", "first", "second", "third", "", "", ""}));
-    const Ending ending = EndingOf([&] { ReadLines(door(), path, 6, 5, false); });
+    const Ending ending = EndingOf([&] { ReadLines(path, 6, 5, false); });
     EXPECT_EQ(ending.kind, Ending::Fault);
     EXPECT_EQ(ending.code, 62);
-    EXPECT_EQ(EndingOf([&] { ReadLines(door(), Path("none.txt"), 6, 5, true); }).code, 53);
+    EXPECT_EQ(EndingOf([&] { ReadLines(Path("none.txt"), 6, 5, true); }).code, 53);
 }
 
 TEST_F(DropFileTest, NumbersFlagsAndTimesTakenFromLines) {
@@ -77,7 +78,7 @@ TEST_F(DropFileTest, NumbersFlagsAndTimesTakenFromLines) {
     for (const NumberCase c : {NumberCase{"  120 minutes", 120}, NumberCase{"letters", 0},
                                NumberCase{"2.5", 2}, NumberCase{"3.5", 4}, NumberCase{"-7", -7},
                                NumberCase{"", 0}, NumberCase{"99999999999", INT32_MAX}})
-        EXPECT_EQ(LineNumber(c.line), c.value) << c.line;
+        EXPECT_EQ(FieldNumber<int32_t>(c.line), c.value) << c.line;
 
     for (const char* yes : {"Y"}) EXPECT_TRUE(YesFlag(yes));
     for (const char* no : {"y", "YES", "N", "", " Y"}) EXPECT_FALSE(YesFlag(no)) << no;
