@@ -28,3 +28,16 @@ class ScratchDirectory {
   private:
     std::filesystem::path path_;
 };
+
+// A scratch directory that is the working directory while it lives, for code
+// that opens its files by bare names.
+class WorkingScratchDirectory : public ScratchDirectory {
+  public:
+    WorkingScratchDirectory() : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(path());
+    }
+    ~WorkingScratchDirectory() { std::filesystem::current_path(previous_); }
+
+  private:
+    std::filesystem::path previous_;
+};

@@ -79,7 +79,7 @@ TEST_F(CallinfoBbsTest, ReadsTheCallerAndWritesTimeLeftAndUsedBack) {
 
     SpendMinutes(10);
     WriteCallinfoBbs(door());
-    EXPECT_EQ(dir.Get("callinfo.bbs"), CrLf(With({{5, "35"}, {9, "15"}})));
+    EXPECT_EQ(dir.Get("callinfo.bbs"), CrLfLines(With({{5, "35"}, {9, "15"}})));
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"callinfo.bbs"});
 }
 
@@ -139,7 +139,7 @@ TEST_F(CallinfoBbsTest, FreshThirtyLineFileIsWrittenBackWithThirtySixLines) {
     WriteCallinfoBbs(door());
     auto expected = With({{9, "5"}}, thirty);
     for (auto line : {"", "", "", "", "1", ""}) expected.push_back(line);
-    EXPECT_EQ(dir.Get("callinfo.bbs"), CrLf(expected));
+    EXPECT_EQ(dir.Get("callinfo.bbs"), CrLfLines(expected));
 }
 
 TEST_F(CallinfoBbsTest, EmptyOptionalLinesBetweenFilledOnesKeepTheirFields) {

@@ -75,7 +75,7 @@ TEST_F(ChainTxtTest, ReadsTheCallerAndLeavesTheFileAlone) {
     EXPECT_EQ(state().timesOn, 1);
     EXPECT_EQ(state().logonTime, "");
     EXPECT_EQ(state().logonMinutes, 0);
-    EXPECT_EQ(dir.Get("chain.txt"), CrLf(kChain));
+    EXPECT_EQ(dir.Get("chain.txt"), CrLfLines(kChain));
 }
 
 TEST_F(ChainTxtTest, SecondsLeftBecomeWholeMinutes) {

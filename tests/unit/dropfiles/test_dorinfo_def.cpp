@@ -44,7 +44,7 @@ TEST_F(DorinfoDefTest, ReadsTheCallerAndWritesTheTimeLeftBack) {
     auto expected = kDorinfo;
     expected[10] = " 100";
     expected[11] = " 23";
-    EXPECT_EQ(dir.Get("dorinfo1.def"), CrLf(expected));
+    EXPECT_EQ(dir.Get("dorinfo1.def"), CrLfLines(expected));
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"dorinfo1.def"});
 }
 
@@ -66,7 +66,7 @@ TEST_F(DorinfoDefTest, KeepsItsTwelveOrThirteenLines) {
         Read(c.in);
         UpdateTimeLeft(door());
         WriteDorinfoDef(door());
-        EXPECT_EQ(dir.Get("dorinfo1.def"), CrLf(c.out)) << c.in.size() << " lines";
+        EXPECT_EQ(dir.Get("dorinfo1.def"), CrLfLines(c.out)) << c.in.size() << " lines";
     }
 }
 

@@ -78,7 +78,7 @@ TEST_F(SfdoorsDatTest, ReadsTheCallerAndWritesTheTimeLeftBack) {
 
     SpendMinutes(10);
     WriteSfdoorsDat(door());
-    EXPECT_EQ(dir.Get("sfdoors.dat"), CrLf(With({{7, "50"}, {27, "0"}})));
+    EXPECT_EQ(dir.Get("sfdoors.dat"), CrLfLines(With({{7, "50"}, {27, "0"}})));
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"sfdoors.dat"});
 }
 

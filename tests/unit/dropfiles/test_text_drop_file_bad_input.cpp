@@ -61,7 +61,7 @@ TEST_F(BadInputTest, MegabyteLineIsKeptWholeAndTheFileStaysInShape) {
     const std::string huge(1 << 20, 'A');
     for (const auto& format : kFormats) {
         auto lines = Lines(huge, format.minutesLine, "125");
-        ASSERT_EQ(Read(format, CrLf(lines)), std::nullopt) << format.name;
+        ASSERT_EQ(Read(format, CrLfLines(lines)), std::nullopt) << format.name;
         EXPECT_EQ(state().*format.minutesField, format.minutesLine == 25 ? 2 : 125) << format.name;
         if (!format.write) continue;
         UpdateTimeLeft(door());
@@ -81,7 +81,7 @@ TEST_F(BadInputTest, BinaryBytesPassThroughUnchanged) {
         int textLine = format.name == std::string("SFDOORS.DAT") ? 2 : 1;  // the caller's name
         if (format.name == std::string("DORINFO1.DEF")) textLine = 9;      // the city
         lines[static_cast<size_t>(textLine - 1)] = binary;
-        ASSERT_EQ(Read(format, CrLf(lines)), std::nullopt) << format.name;
+        ASSERT_EQ(Read(format, CrLfLines(lines)), std::nullopt) << format.name;
         UpdateTimeLeft(door());
         format.write(door());
         auto written = SplitTextLines(dir.Get(ToLower(format.name)));
@@ -93,7 +93,7 @@ TEST_F(BadInputTest, BinaryBytesPassThroughUnchanged) {
 TEST_F(BadInputTest, TruncatedLastLineAndUnixLineEndsStillCount) {
     for (const auto& format : kFormats) {
         auto lines = Lines("JOHN DOE", format.minutesLine, "125");
-        std::string truncated = CrLf(lines);
+        std::string truncated = CrLfLines(lines);
         truncated.resize(truncated.size() - 2);
         std::string unix;
         for (const auto& line : lines) unix += line + "\n";
@@ -108,7 +108,7 @@ TEST_F(BadInputTest, TruncatedLastLineAndUnixLineEndsStillCount) {
 TEST_F(BadInputTest, WriteIntoAVanishedDirectoryIsTrappedAndLeavesNothing) {
     for (const auto& format : kFormats) {
         if (!format.write) continue;
-        ASSERT_EQ(Read(format, CrLf(Lines("0", 36, "x"))), std::nullopt);
+        ASSERT_EQ(Read(format, CrLfLines(Lines("0", 36, "x"))), std::nullopt);
         state().dropFilePath = dir.File("GONE/" + std::string(format.name));
         auto failure = FailureNumber([&] { format.write(door()); });
         ASSERT_TRUE(failure.has_value()) << format.name;

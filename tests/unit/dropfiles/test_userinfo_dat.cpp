@@ -84,7 +84,7 @@ class UserinfoDatTest : public TextDropFileTest {
     // The BBS writes both files into one directory; start-up names USERINFO.DAT.
     void ReadBoth(const std::vector<std::string>& doorSys,
                   const std::vector<std::string>& userinfo) {
-        dir.Put("door.sys", CrLf(doorSys));
+        dir.Put("door.sys", CrLfLines(doorSys));
         GiveDropFile("USERINFO.DAT", userinfo);
         ReadDropFile(door());
     }
@@ -113,14 +113,14 @@ TEST_F(UserinfoDatTest, OverridesDoorSysAndOnlyDoorSysIsWrittenBack) {
 
     SpendMinutes(10);
     WriteDropFile(door());
-    EXPECT_EQ(dir.Get("door.sys"), CrLf(With(kDoorSys, {{10, "MARY JONES"},
+    EXPECT_EQ(dir.Get("door.sys"), CrLfLines(With(kDoorSys, {{10, "MARY JONES"},
                                                         {19, "30"},
                                                         {36, "MJ"},
                                                         {38, "Y"},
                                                         {39, "N"},
                                                         {43, "12/18/92"},
                                                         {44, "09:58"}})));
-    EXPECT_EQ(dir.Get("userinfo.dat"), CrLf(kUserinfo));
+    EXPECT_EQ(dir.Get("userinfo.dat"), CrLfLines(kUserinfo));
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"door.sys", "userinfo.dat"}));
 }
 

@@ -18,14 +18,9 @@
 #include "frame/time_keeping.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "support/crlf_lines.h"
 #include "support/fake_platform.h"
 #include "support/scratch_directory.h"
-
-inline std::string CrLf(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const auto& line : lines) bytes += line + "\r\n";
-    return bytes;
-}
 
 // The scratch directory with the files the tests give and take by name.
 class ScratchDir {
@@ -73,7 +68,7 @@ class TextDropFileTest : public ::testing::Test {
         state().dropFilePath = ToUpper(dir.File(name));
     }
     void GiveDropFile(const std::string& name, const std::vector<std::string>& lines) {
-        GiveDropFile(name, CrLf(lines));
+        GiveDropFile(name, CrLfLines(lines));
     }
 
     // The visit: the clock moves on and the time check runs, as the input loop

@@ -5,9 +5,7 @@
 // routine ended.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,13 +18,9 @@
 #include "frame/door.h"
 #include "frame/time_keeping.h"
 #include "platform/files.h"
+#include "support/crlf_lines.h"
 #include "support/fake_platform.h"
-
-inline std::string CrLfLines(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const auto& line : lines) bytes += line + "\r\n";
-    return bytes;
-}
+#include "support/scratch_directory.h"
 
 inline int Occurrences(const std::string& haystack, const std::string& needle) {
     int count = 0;
@@ -58,13 +52,6 @@ inline Ending EndingOf(const std::function<void()>& call) {
 class FrameTest : public ::testing::Test {
   protected:
     FrameTest() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quillo-frame-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        dir_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-
         fake.clock.Set(10, 0, 0);
         state().dropKind = ChainTxt;  // nothing is written back unless a test says so
         state().bbsName = "Night Owl BBS";
@@ -73,12 +60,6 @@ class FrameTest : public ::testing::Test {
         UpdateTimeLeft(fake.door);
         fake.clock.afterWait = [this] { RunScript(); };
     }
-    ~FrameTest() override {
-        std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
     DoorState& state() { return fake.state(); }
     Door& door() { return fake.door; }
     std::string Sent() const { return fake.line.sent; }
@@ -96,20 +77,20 @@ class FrameTest : public ::testing::Test {
     // Seconds the clock moved since the test began.
     int ElapsedSeconds() const { return static_cast<int>(fake.clock.advancedSeconds); }
 
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Path(const std::string& name) const { return (scratch_.path() / name).string(); }
     void Put(const std::string& name, const std::string& bytes) const {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+        std::ofstream(scratch_.path() / name, std::ios::binary) << bytes;
     }
     std::string Get(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
+        std::ifstream in(scratch_.path() / name, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
         return bytes.str();
     }
-    bool Exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(scratch_.path() / name); }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+        for (const auto& entry : std::filesystem::directory_iterator(scratch_.path()))
             names.push_back(entry.path().filename().string());
         return names;
     }
@@ -120,6 +101,7 @@ class FrameTest : public ::testing::Test {
         return text;
     }
 
+    WorkingScratchDirectory scratch_;  // first in, last out: the error file lands there
     FakeDoor fake;
 
   private:
@@ -134,6 +116,5 @@ class FrameTest : public ::testing::Test {
         }
     }
 
-    std::filesystem::path dir_, previous_;
     std::vector<std::pair<int, std::function<void()>>> script_;
 };

@@ -110,7 +110,7 @@ class LibraryTest : public ::testing::Test {
         return rows;
     }
 
-    ScratchDirectory directory;  // first in, last out: the door's files live there
+    WorkingScratchDirectory directory;  // first in, last out: the door's files live there
     FakeDoor fake;
     Library library;
 };

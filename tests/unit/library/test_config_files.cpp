@@ -109,7 +109,7 @@ TEST(ConfigFiles, FreshFilesAreWrittenByteForByte) {
 }
 
 TEST(ConfigFiles, LoadersReadTheDoorsFilesWithoutRegardToCase) {
-    ScratchDirectory directory;
+    WorkingScratchDirectory directory;
     PutFile("SYSOP.CFG", "\"N\"\r\n\"DSZ\"\r\n\"port 1\"\r\nPKZIP \r\n");
     SysopConfig config;
     LoadSysopConfig(config);
@@ -141,7 +141,7 @@ TEST(ConfigFiles, LoadersReadTheDoorsFilesWithoutRegardToCase) {
 }
 
 TEST(ConfigFiles, MissingAndShortFiles) {
-    ScratchDirectory directory;
+    WorkingScratchDirectory directory;
     SysopConfig config;
     try {
         LoadSysopConfig(config);
@@ -160,7 +160,7 @@ TEST(ConfigFiles, MissingAndShortFiles) {
 }
 
 TEST(ConfigFiles, MenuFileRoundTripKeepsRealNumbers) {
-    ScratchDirectory directory;
+    WorkingScratchDirectory directory;
     MenuFileRecords records;
     records.fill(EmptyMenuFileRecord());
     records[7] = {"A, B", "C:\\ART\\X.TXT", 1000000, "t", 2.5f};

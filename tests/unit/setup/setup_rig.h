@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "support/crlf_lines.h"
 #include "support/fake_platform.h"
+#include "support/scratch_directory.h"
 
 // Keys typed by the sysop; running out means the test's script is short, so
 // it fails instead of waiting for ever.
@@ -37,26 +39,6 @@ class ScriptedKeyboard : public Keyboard {
     std::deque<char> keys;
 };
 
-class ScratchDirectory {
-  public:
-    ScratchDirectory() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quillo-setup-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-        path_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~ScratchDirectory() {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(path_);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_, previous_;
-};
-
 inline void PutFile(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
 }
@@ -67,13 +49,6 @@ inline std::string FileBytes(const std::string& name) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// Lines joined with CR LF, each ended by one.
-inline std::string CrLfLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
 }
 
 inline std::string Repeated(const std::string& line, int times) {
@@ -115,7 +90,7 @@ struct SetupRig {
     }
     int ForegroundAt(int row, int column) const { return screen.AttributeAt(row, column) & 15; }
 
-    ScratchDirectory directory;
+    WorkingScratchDirectory directory;
     FakeSerialLine line;
     VirtualScreen screen;
     FakeMirror mirror;
