@@ -31,6 +31,20 @@ SequenceNumbers Parameters(std::string_view text) {
     return numbers;
 }
 
+// The length of the CSI sequence bytes begins with, when it is whole and
+// plain (parameters the byte-by-byte path keeps all of); 0 otherwise.
+size_t WholeSequenceLength(std::string_view bytes) {
+    constexpr size_t kMostParameterBytes = 32;
+    if (bytes.size() < 3 || bytes[0] != '\x1b' || bytes[1] != '[') return 0;
+    const size_t last = std::min(bytes.size(), 2 + kMostParameterBytes + 1);
+    for (size_t at = 2; at < last; ++at) {
+        const auto byte = static_cast<uint8_t>(bytes[at]);
+        if (byte >= 0x40 && byte <= 0x7E) return at + 1;
+        if (byte < 0x20 || byte > 0x3F) return 0;
+    }
+    return 0;
+}
+
 }  // namespace
 
 Cell& VirtualScreen::At(int row, int column) { return cells_[(row - 1) * kColumns + (column - 1)]; }
@@ -169,6 +183,12 @@ void VirtualScreen::WriteAnsi(std::string_view bytes) {
                 at = escape;
                 continue;
             }
+            // A whole sequence in hand runs from where it stands.
+            if (const size_t length = WholeSequenceLength(bytes.substr(at)); length != 0) {
+                RunSequence(bytes.substr(at + 2, length - 3), bytes[at + length - 1]);
+                at += length;
+                continue;
+            }
         }
         AnsiByte(static_cast<uint8_t>(bytes[at++]));
     }
@@ -195,7 +215,7 @@ void VirtualScreen::AnsiByte(uint8_t byte) {
         case AnsiState::Csi:
             if (byte >= 0x40 && byte <= 0x7E) {
                 ansiState_ = AnsiState::Text;
-                RunSequence(static_cast<char>(byte));
+                RunSequence(parameters_, static_cast<char>(byte));
             } else if (byte >= 0x20 && byte <= 0x3F && parameters_.size() < 32) {
                 parameters_ += static_cast<char>(byte);
             } else if (byte < 0x20 || byte > 0x7E) {
@@ -206,10 +226,10 @@ void VirtualScreen::AnsiByte(uint8_t byte) {
     }
 }
 
-void VirtualScreen::RunSequence(char final) {
-    bool isPrivate = !parameters_.empty() && (parameters_[0] < '0' || parameters_[0] > ';');
+void VirtualScreen::RunSequence(std::string_view parameters, char final) {
+    bool isPrivate = !parameters.empty() && (parameters[0] < '0' || parameters[0] > ';');
     if (isPrivate) return;  // DEC private modes mean nothing to a PC console
-    const SequenceNumbers numbers = Parameters(parameters_);
+    const SequenceNumbers numbers = Parameters(parameters);
     int first = numbers.values[0];
     int count = std::max(1, first);
     switch (final) {

@@ -71,7 +71,7 @@ private:
     void ClearCells(int row, int fromColumn, int toColumn);
     void Control(uint8_t code);
     void AnsiByte(uint8_t byte);
-    void RunSequence(char final);
+    void RunSequence(std::string_view parameters, char final);
     void SelectGraphicRendition(const SequenceNumbers& numbers);
     Cell& At(int row, int column);
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "platform/virtual_screen.h"
 
 namespace {
@@ -110,6 +114,57 @@ TEST(VirtualScreen, ControlCodes) {
     EXPECT_EQ(screen.BellCount(), 1);
     screen.Write("\x01");
     EXPECT_EQ(screen.CharAt(1, 10), 0x01);  // shown as its glyph
+}
+
+// Sequences that arrive whole are read where they stand, those split across
+// writes a byte at a time: both must leave the same screen.
+void ExpectSameScreens(const VirtualScreen& whole, const VirtualScreen& bytewise,
+                       const std::string& bytes) {
+    for (int row = 1; row <= VirtualScreen::kRows; ++row) {
+        ASSERT_EQ(whole.RowText(row), bytewise.RowText(row)) << "row " << row;
+        for (int column = 1; column <= VirtualScreen::kColumns; ++column)
+            ASSERT_EQ(whole.AttributeAt(row, column), bytewise.AttributeAt(row, column))
+                << row << "," << column;
+    }
+    ASSERT_EQ(whole.CursorRow(), bytewise.CursorRow());
+    ASSERT_EQ(whole.CursorColumn(), bytewise.CursorColumn());
+    ASSERT_EQ(whole.Attribute(), bytewise.Attribute()) << testing::PrintToString(bytes);
+}
+
+void WriteBothWays(const std::string& bytes) {
+    VirtualScreen whole, bytewise;
+    whole.WriteAnsi(bytes);
+    for (const char c : bytes) bytewise.WriteAnsi(std::string(1, c));
+    ExpectSameScreens(whole, bytewise, bytes);
+}
+
+TEST(VirtualScreen, WholeAndSplitSequencesLeaveTheSameScreen) {
+    const std::string thirtyTwo(32, '1'), thirtyThree(33, '1');
+    const std::vector<std::string> cases = {
+        "\x1b[5;7fX\x1b[1;31;44mY\x1b[0mZ",
+        "\x1b[" + std::string(30, ';') + "31mA",  // the longest parameters kept whole
+        "\x1b[" + std::string(31, ';') + "31mA",  // one more: the rest is dropped
+        "\x1b[" + thirtyThree + "mA",
+        "\x1b[2;" + thirtyTwo + ";3HB",
+        "\x1b[?25lC\x1b[12Z\x1b(BD",
+        "\x1b[3\x1b[4;4fE",                 // an escape breaks a sequence
+        "\x1b[5\nF\x1b[31\x7fG",           // so does a control or DEL
+        "\x1b[s\x1b[10;10fH\x1b[u\x1b[2JI\x1b[K",
+        "\x1b[",
+    };
+    for (const std::string& bytes : cases) WriteBothWays(bytes);
+
+    // And random mixes of those pieces.
+    const std::vector<std::string> pieces = {"\x1b[", "\x1b", "[", "31", ";", "44", "m", "H",
+                                             "f", "K", "J", "2", "?", "A", "text", "\r\n",
+                                             "\x1b[0m", "\x1b[1;5;37m", std::string(29, ';'), "\x7f", " "};
+    std::mt19937 random(7);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes;
+        for (int n = std::uniform_int_distribution<int>(1, 24)(random); n > 0; --n)
+            bytes += pieces[random() % pieces.size()];
+        WriteBothWays(bytes);
+    }
 }
 
 }  // namespace
