@@ -33,6 +33,14 @@ int ErrorNumberForErrno(int err) {
 
 namespace {
 
+// The first CR or LF from a place on. std::string's find_first_of calls memchr
+// once a byte.
+size_t FindLineEnd(std::string_view bytes, size_t from = 0) {
+    for (size_t at = from; at < bytes.size(); ++at)
+        if (bytes[at] == '\r' || bytes[at] == '\n') return at;
+    return std::string_view::npos;
+}
+
 [[noreturn]] void Fail(int err, std::string_view path, const char* action) {
     throw FileError(ErrorNumberForErrno(err), std::string(path),
                     std::string(action) + " " + std::string(path) + ": " + std::strerror(err), err);
@@ -133,7 +141,7 @@ std::vector<std::string> SplitTextLines(std::string_view bytes) {
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < bytes.size()) {
-        size_t end = bytes.find_first_of("\r\n", start);
+        size_t end = FindLineEnd(bytes, start);
         if (end == std::string_view::npos) {
             lines.emplace_back(bytes.substr(start));
             break;
@@ -305,7 +313,7 @@ bool TextFileReader::AtEnd() {
 bool TextFileReader::ReadLine(std::string& line) {
     if (AtEnd()) return false;
     for (;;) {
-        size_t end = buffer_.find_first_of("\r\n", position_);
+        size_t end = FindLineEnd(buffer_, position_);
         if (end == std::string::npos) {
             if (Fill()) continue;
             line.assign(buffer_, position_, std::string::npos);
@@ -314,7 +322,7 @@ bool TextFileReader::ReadLine(std::string& line) {
         }
         // A CR at the end of the buffer may be followed by its LF in the next chunk.
         if (buffer_[end] == '\r' && end + 1 == buffer_.size() && Fill()) {
-            end = buffer_.find_first_of("\r\n", position_);
+            end = FindLineEnd(buffer_, position_);
         }
         line.assign(buffer_, position_, end - position_);
         position_ = end + 1;
@@ -334,7 +342,7 @@ bool TextFileReader::ReadLinePiece(std::string& piece, bool& lineEnded, size_t m
     for (;;) {
         // Only the piece's own bytes are searched: long lines cost no more.
         const std::string_view window = std::string_view(buffer_).substr(position_, mostBytes);
-        const size_t at = window.find_first_of("\r\n");
+        const size_t at = FindLineEnd(window);
         if (at == std::string_view::npos) {
             if (window.size() < mostBytes && Fill()) continue;
             piece.assign(window);
