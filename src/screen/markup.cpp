@@ -91,13 +91,20 @@ void TakeModifiers(std::string& bytes, std::string& plain, int16_t& colour, bool
 // and the next one like it after an opening one closes it.
 void ResolveSpans(std::string& bytes, std::string& plain, const std::string& text,
                   const DoorState& state, int16_t bg, const std::string& base) {
-    std::array<size_t, kMarkupCharacters.size()> last{};
+    std::array<size_t, kMarkupCharacters.size()> last;
+    last.fill(std::string::npos);
     std::array<bool, kMarkupCharacters.size()> awaitingClose{};
-    for (size_t k = 0; k < kMarkupCharacters.size(); ++k)
-        last[k] = text.rfind(kMarkupCharacters[k].character);
-    const std::string closing = kReset + base;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (const MarkupCharacter* markup = kMarkupOfByte[static_cast<uint8_t>(text[i])])
+            last[static_cast<size_t>(markup - kMarkupCharacters.data())] = i;
     bytes.reserve(bytes.size() + text.size());
     plain.reserve(text.size());
+    if (std::all_of(last.begin(), last.end(), [](size_t at) { return at == std::string::npos; })) {
+        bytes += text;  // no markup at all, as most lines of an article
+        plain += text;
+        return;
+    }
+    const std::string closing = kReset + base;
     for (size_t i = 0; i < text.size();) {
         size_t next = i;
         while (next < text.size() && !kMarkupOfByte[static_cast<uint8_t>(text[next])]) ++next;
