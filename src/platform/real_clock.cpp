@@ -7,30 +7,30 @@
 
 #include "platform/signals.h"
 
-namespace {
-
-tm LocalTimeNow() {
-    const time_t now = time(nullptr);
-    tm local{};
-    localtime_r(&now, &local);
-    return local;
-}
-
-}  // namespace
-
 int MillisecondsToNextSecond(const timespec& now) {
     const long elapsedMilliseconds = now.tv_nsec / 1'000'000;
     const long remaining = 1000 - elapsedMilliseconds;
     return static_cast<int>(remaining < 1 ? 1 : remaining);
 }
 
+// The door asks for the time with every print (the status line shows it);
+// the local time of a second is worked out once.
+const tm& RealClock::LocalTimeNow() {
+    const time_t now = time(nullptr);
+    if (now != convertedSecond_) {
+        localtime_r(&now, &converted_);
+        convertedSecond_ = now;
+    }
+    return converted_;
+}
+
 TimeOfDay RealClock::Now() {
-    const tm local = LocalTimeNow();
+    const tm& local = LocalTimeNow();
     return {local.tm_hour, local.tm_min, local.tm_sec};
 }
 
 CalendarDate RealClock::Today() {
-    const tm local = LocalTimeNow();
+    const tm& local = LocalTimeNow();
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 

@@ -14,6 +14,12 @@ class RealClock : public Clock {
     void WaitForInputOrNextSecond(int fdA, int fdB) override;
     long long Milliseconds() override;
     void WaitForInputMilliseconds(int fd, int milliseconds) override;
+
+  private:
+    const tm& LocalTimeNow();
+
+    time_t convertedSecond_ = -1;
+    tm converted_{};
 };
 
 // Until the wall clock's next whole second; at least 1 so a poll always sleeps.
