@@ -1,5 +1,7 @@
 #include "platform/batched_line.h"
 
+#include <sched.h>
+
 #include "platform/signals.h"
 
 namespace {
@@ -18,7 +20,17 @@ bool BatchedLine::Flush() {
     std::string bytes;
     bytes.swap(kept_);
     if (!inner_.Send(bytes)) lost_ = true;
+    sentSinceYield_ = true;
     return !lost_;
+}
+
+// A pseudo-terminal passes a write on to its reader from a kernel worker
+// queued on this CPU; it runs once the door lets it, so the caller's screen
+// waited while the sysop's copy was drawn (one paint in four, 0.1 ms later).
+void BatchedLine::LetSentBytesGo() {
+    if (!sentSinceYield_) return;
+    sentSinceYield_ = false;
+    sched_yield();
 }
 
 bool BatchedLine::Open(int16_t comPort, int16_t irq) {
@@ -87,6 +99,7 @@ void FlushingClock::WaitForInputMilliseconds(int fd, int milliseconds) {
 // The caller's bytes go before the sysop's copy is drawn.
 void FlushingMirror::Present(const VirtualScreen& screen) {
     line_.Flush();
+    line_.LetSentBytesGo();
     inner_.Present(screen);
 }
 

@@ -25,6 +25,8 @@ class BatchedLine : public SerialLine {
 
     // Writes what is kept; false when the carrier was lost.
     bool Flush();
+    // Before a long piece of local work: lets what was written reach the caller.
+    void LetSentBytesGo();
 
     bool Open(int16_t comPort, int16_t irq) override;
     bool OpenNamed(const std::string& name) override;
@@ -46,6 +48,7 @@ class BatchedLine : public SerialLine {
     SerialLine& inner_;
     std::string kept_;
     bool lost_ = false;  // a write of what was kept found the carrier gone
+    bool sentSinceYield_ = false;
 };
 
 class FlushingClock : public Clock {
