@@ -43,7 +43,7 @@ class Node:
         self.pid, self.fd = ptyrun._fork_on_terminal([quillo, config], directory,
                                                     {"QUILLO_COM1": "stdio"})
         self.received = bytearray()
-        self.probes, self.probe_from = 0, 0
+        self.cursor_answers = ptyrun.CursorAnswers()
         self.script, self.mark, self.seen_at = [], 0, None
         self.last_arrival = time.perf_counter()
         self.exit_code = None
@@ -64,13 +64,7 @@ class Node:
             return
         self.received += data
         self.last_arrival = time.perf_counter()
-        while self.probes < len(ptyrun.CURSOR_ANSWERS):
-            at = self.received.find(b"\x1b[6n", self.probe_from)
-            if at < 0:
-                break
-            self.probe_from = at + 4
-            os.write(self.fd, ptyrun.CURSOR_ANSWERS[self.probes])
-            self.probes += 1
+        self.cursor_answers.answer(self.received, self.fd)
 
     def advance(self, now):
         """Sends the next keys when their text came and the door fell quiet."""

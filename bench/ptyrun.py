@@ -74,6 +74,28 @@ def _raw_pair():
 # column 2) and after CR and a UTF-8 zero-width character (a CP437 terminal
 # has drawn three glyphs: column 4).
 CURSOR_ANSWERS = [b"\x1b[1;2R", b"\x1b[1;4R"]
+CURSOR_REQUEST = b"\x1b[6n"
+
+
+class CursorAnswers:
+    """Answers the door's cursor-position requests in what it sent so far.
+    Looks only at bytes not looked at before: a door that asks once must not
+    make every later read search the whole visit again."""
+
+    def __init__(self):
+        self.answered = 0
+        self.looked_to = 0
+
+    def answer(self, received, fd):
+        while self.answered < len(CURSOR_ANSWERS):
+            at = received.find(CURSOR_REQUEST, self.looked_to)
+            if at < 0:
+                # A request split across reads is found next time.
+                self.looked_to = max(self.looked_to, len(received) - len(CURSOR_REQUEST) + 1)
+                return
+            self.looked_to = at + len(CURSOR_REQUEST)
+            os.write(fd, CURSOR_ANSWERS[self.answered])
+            self.answered += 1
 
 
 class DoorLine:
@@ -87,8 +109,7 @@ class DoorLine:
         self.pid, self.console = _fork_on_terminal(argv, cwd, {**(env or {}), line_env: self.device})
         self.received = bytearray()
         self.console_bytes = 0
-        self._answered = 0
-        self._probe_from = 0
+        self._cursor_answers = CursorAnswers()
 
     def pump(self, timeout):
         """Takes what arrived within timeout on either side; False once both closed."""
@@ -110,17 +131,8 @@ class DoorLine:
             if not data:
                 continue
             self.received += data
-            self._answer_probes()
+            self._cursor_answers.answer(self.received, self.master)
         return True
-
-    def _answer_probes(self):
-        while self._answered < len(CURSOR_ANSWERS):
-            at = self.received.find(b"\x1b[6n", self._probe_from)
-            if at < 0:
-                return
-            self._probe_from = at + 4
-            os.write(self.master, CURSOR_ANSWERS[self._answered])
-            self._answered += 1
 
     def wait_bytes(self, count, timeout=30):
         """Until count bytes came from the door on the line; when the last came."""

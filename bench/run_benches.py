@@ -9,7 +9,8 @@ would use instead, in one run; prints the tables.
                last byte of its title screen, against a shell's printf of the
                same bytes to a pseudo-terminal
   page paint   key N in the reader to the last byte of the next page, against
-               a resident process writing the same bytes when a key comes
+               a resident process writing the same bytes when a key comes (on
+               the same pair of pseudo-terminals, read by the same code)
   many nodes   256 doors idle at a prompt on pseudo-terminals (CPU over 30 s,
                proportional memory per door), then all reading an article and
                quitting at once (the shared log complete, no torn line)
@@ -262,63 +263,52 @@ def page_bytes(door, key):
     return bytes(door.received[start:door.wait_quiet(0.5)])
 
 
+def timed_page(line, key, page):
+    """From key, typed on a line that fell quiet, to the last byte of page."""
+    line.settle()  # the sysop's copy of the page before is drawn
+    start = len(line.received)
+    sent = time.perf_counter()
+    line.type(key)
+    arrived = line.wait_bytes(start + len(page))
+    assert bytes(line.received[start:start + len(page)]) == page, "the page differs"
+    return arrived - sent
+
+
+# The anchor: a process that has the caller's line open and writes the page in
+# one write each time a key comes. It runs on the same two pseudo-terminals
+# as the door and is timed by the same reading code, so the figure is the
+# door's own cost, not the harness's.
+RESIDENT_WRITER = """import os, sys
+page = open(sys.argv[1], "rb").read()
+line = os.open(os.environ["QUILLO_COM1"], os.O_RDWR | os.O_NOCTTY)
+while os.read(line, 1):
+    os.write(line, page)
+"""
+
+
 def bench_paint(quillo, directory, pairs):
     door = open_reader(quillo, directory)
+    writer = None
     try:
         next_page = page_bytes(door, b"N")
         back = page_bytes(door, b"P")
         assert b" 21 " in next_page and b"  1 " in back
 
         def ours():
-            door.settle()  # the sysop's copy of the page before is drawn
-            start = len(door.received)
-            sent = time.perf_counter()
-            door.type(b"N")
-            arrived = door.wait_bytes(start + len(next_page))
-            assert bytes(door.received[start:start + len(next_page)]) == next_page, "page 2 differs"
+            took = timed_page(door, b"N", next_page)
             start = len(door.received)
             door.type(b"P")
             door.wait_bytes(start + len(back))
-            return arrived - sent
+            return took
 
-        writer = ResidentWriter(next_page)
-        try:
-            result = median_pairs(ours, writer.paint, pairs)
-        finally:
-            writer.close()
+        (directory / "page.bin").write_bytes(next_page)
+        writer = ptyrun.DoorLine([sys.executable, "-c", RESIDENT_WRITER, "page.bin"], directory)
+        result = median_pairs(ours, lambda: timed_page(writer, b"N", next_page), pairs)
     finally:
         door.close()
+        if writer is not None:
+            writer.close()
     return result, next_page
-
-
-class ResidentWriter:
-    """A process that has the terminal open and writes the page in one write
-    each time a key comes."""
-
-    def __init__(self, page):
-        self.page = page
-        self.master, slave = ptyrun._raw_pair()
-        self.pid = os.fork()
-        if self.pid == 0:
-            try:
-                while os.read(slave, 1):
-                    os.write(slave, page)
-            finally:
-                os._exit(0)
-        os.close(slave)
-
-    def paint(self):
-        sent = time.perf_counter()
-        os.write(self.master, b"N")
-        got = 0
-        while got < len(self.page):
-            got += len(os.read(self.master, 65536))
-        return time.perf_counter() - sent
-
-    def close(self):
-        os.kill(self.pid, 9)
-        os.waitpid(self.pid, 0)
-        os.close(self.master)
 
 
 # --- report -----------------------------------------------------------------
