@@ -67,6 +67,13 @@ std::string VirtualScreen::RowText(int row) const {
     return text;
 }
 
+uint64_t VirtualScreen::RowsGeneration(int firstRow, int lastRow) const {
+    uint64_t sum = 0;  // each count only grows: the sum changes when any row does
+    for (int row = std::max(firstRow, 1); row <= std::min(lastRow, kRows); ++row)
+        sum += rowGenerations_[row - 1];
+    return sum;
+}
+
 void VirtualScreen::SetWindow(int topRow, int bottomRow) {
     topRow = Clamp(topRow, 1, kRows);
     bottomRow = Clamp(bottomRow, topRow, kRows);
@@ -95,6 +102,7 @@ void VirtualScreen::SetColour(int fg, int bg) {
 void VirtualScreen::ClearCells(int row, int fromColumn, int toColumn) {
     for (int column = fromColumn; column <= toColumn; ++column)
         At(row, column) = Cell{' ', attribute_};
+    ++rowGenerations_[row - 1];
     ++generation_;
 }
 
@@ -109,8 +117,10 @@ void VirtualScreen::ClearAll() {
 }
 
 void VirtualScreen::ScrollWindowUp() {
-    for (int row = windowTop_; row < windowBottom_; ++row)
+    for (int row = windowTop_; row < windowBottom_; ++row) {
         for (int column = 1; column <= kColumns; ++column) At(row, column) = At(row + 1, column);
+        ++rowGenerations_[row - 1];
+    }
     ClearCells(windowBottom_, 1, kColumns);
 }
 
@@ -130,6 +140,7 @@ void VirtualScreen::PutChar(uint8_t code) {
         LineFeed();
     }
     At(row_, column_) = Cell{code, attribute_};
+    ++rowGenerations_[row_ - 1];
     if (column_ < kColumns) {
         ++column_;
     } else {
@@ -161,13 +172,28 @@ void VirtualScreen::Control(uint8_t code) {
 }
 
 void VirtualScreen::Write(std::string_view text) {
-    for (char c : text) {
-        auto code = static_cast<uint8_t>(c);
-        if (code < 32) {
-            Control(code);
-        } else {
-            PutChar(code);
+    size_t at = 0;
+    while (at < text.size()) {
+        const auto code = static_cast<uint8_t>(text[at]);
+        if (code < 32 || pendingWrap_) {
+            if (code < 32) Control(code); else PutChar(code);
+            ++at;
+            continue;
         }
+        // Shown characters up to the last column go in as one run.
+        const size_t room = std::min(static_cast<size_t>(kColumns - column_ + 1), text.size() - at);
+        size_t run = 0;
+        while (run < room && static_cast<uint8_t>(text[at + run]) >= 32) ++run;
+        Cell* cell = &At(row_, column_);
+        for (size_t k = 0; k < run; ++k) cell[k] = Cell{static_cast<uint8_t>(text[at + k]), attribute_};
+        ++rowGenerations_[row_ - 1];
+        column_ += static_cast<int>(run);
+        if (column_ > kColumns) {
+            column_ = kColumns;
+            pendingWrap_ = true;
+        }
+        ++generation_;
+        at += run;
     }
 }
 

@@ -61,6 +61,8 @@ public:
 
     // Bumped by every change, so a mirror knows when to draw.
     uint64_t Generation() const { return generation_; }
+    // Changes whenever a cell of those rows does.
+    uint64_t RowsGeneration(int firstRow, int lastRow) const;
     // BEL characters written so far (the local bell).
     int BellCount() const { return bellCount_; }
 
@@ -83,6 +85,7 @@ private:
     uint8_t attribute_ = 0x07;
     int savedRow_ = 1, savedColumn_ = 1;
     uint64_t generation_ = 0;
+    std::array<uint64_t, kRows> rowGenerations_{};
     int bellCount_ = 0;
 
     enum class AnsiState { Text, Escape, Csi };
