@@ -1,6 +1,8 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <initializer_list>
 #include <cmath>
 #include <cstdlib>
 
@@ -70,26 +72,45 @@ int64_t RoundHalfEven(double value) {
 
 int64_t LeadingNumber(std::string_view text) { return RoundHalfEven(LeadingNumberValue(text)); }
 
+namespace {
+
+// The status line shows the time after every print: no temporaries.
+void AppendTwoDigits(std::string& text, int value) {
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value < 0 ? -value : value).ptr;
+    if (end - digits < 2) text += '0';
+    text.append(digits, end);
+}
+
+std::string JoinedTwoDigits(std::initializer_list<int> values, char separator) {
+    std::string text;
+    for (const int value : values) {
+        if (!text.empty()) text += separator;
+        AppendTwoDigits(text, value);
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string TwoDigits(int value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    if (digits.size() < 2) digits = "0" + digits;
-    return digits;
+    return JoinedTwoDigits({value}, ' ');
 }
 
 std::string DateText(const CalendarDate& date) {
-    return TwoDigits(date.month) + "-" + TwoDigits(date.day) + "-" + std::to_string(date.year);
+    return JoinedTwoDigits({date.month, date.day}, '-') + "-" + std::to_string(date.year);
 }
 
 std::string TimeText(const TimeOfDay& time) {
-    return TwoDigits(time.hours) + ":" + TwoDigits(time.minutes) + ":" + TwoDigits(time.seconds);
+    return JoinedTwoDigits({time.hours, time.minutes, time.seconds}, ':');
 }
 
 std::string HhMmText(const TimeOfDay& time) {
-    return TwoDigits(time.hours) + ":" + TwoDigits(time.minutes);
+    return JoinedTwoDigits({time.hours, time.minutes}, ':');
 }
 
 std::string MmDdYyText(const CalendarDate& date) {
-    return TwoDigits(date.month) + "-" + TwoDigits(date.day) + "-" + TwoDigits(date.year % 100);
+    return JoinedTwoDigits({date.month, date.day, date.year % 100}, '-');
 }
 
 std::string BlankedNumber(int64_t value) {

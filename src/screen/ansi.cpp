@@ -1,6 +1,7 @@
 #include "screen/ansi.h"
 
 #include <array>
+#include <utility>
 
 #include "door/caller_line.h"
 #include "screen/console_device.h"
@@ -30,20 +31,31 @@ int16_t FoldBackground(int16_t bg) {
 
 }  // namespace
 
-void AnsiColor(const DoorState& state, int16_t fg, int16_t bg, std::string& fgPart,
-               std::string& bgPart) {
+namespace {
+
+std::pair<const char*, const char*> ColourParts(const DoorState& state, int16_t fg, int16_t bg) {
     if (state.colourMode == 0) {
         fg = kWhite;
         bg = 0;
     }
-    fgPart = fg >= 0 && fg <= 15 ? kForegroundParts[fg] : kForegroundParts[kWhite];
-    bgPart = bg >= 0 && bg <= 7 ? kBackgroundParts[bg] : kBackgroundParts[0];
+    return {fg >= 0 && fg <= 15 ? kForegroundParts[fg] : kForegroundParts[kWhite],
+            bg >= 0 && bg <= 7 ? kBackgroundParts[bg] : kBackgroundParts[0]};
+}
+
+}  // namespace
+
+void AnsiColor(const DoorState& state, int16_t fg, int16_t bg, std::string& fgPart,
+               std::string& bgPart) {
+    const auto [foreground, background] = ColourParts(state, fg, bg);
+    fgPart = foreground;
+    bgPart = background;
 }
 
 std::string AnsiColorSequence(const DoorState& state, int16_t fg, int16_t bg) {
-    std::string fgPart, bgPart;
-    AnsiColor(state, fg, bg, fgPart, bgPart);
-    return fgPart + bgPart;
+    const auto [foreground, background] = ColourParts(state, fg, bg);
+    std::string sequence = foreground;
+    sequence += background;
+    return sequence;
 }
 
 void ClearScreen(Door& door, int16_t& bg) {
