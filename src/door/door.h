@@ -10,6 +10,15 @@
 #include "door/door_state.h"
 #include "platform/platform.h"
 
+// What the status rows' time fields were last drawn with, and the rows'
+// generation just after.
+struct ShownTimeFields {
+    int16_t minutesUsed = -1, minutesLeft = -1;
+    int hours = -1, minutes = -1;
+    uint64_t rowsGeneration = 0;
+    bool operator==(const ShownTimeFields&) const = default;
+};
+
 // The frame's private working values, not part of the caller's record.
 struct FrameWork {
     std::string commandLine;               // as given, in capitals
@@ -24,6 +33,7 @@ struct FrameWork {
     // The console-device path keeps its own colour, as the caller's terminal
     // does; direct writes keep the VirtualScreen's.
     uint8_t consoleAttribute = 0x07;
+    ShownTimeFields shownTimeFields;
 };
 
 struct Door {

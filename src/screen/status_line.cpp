@@ -1,6 +1,7 @@
 #include "screen/status_line.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -32,9 +33,12 @@ int WriteAt(VirtualScreen& screen, int row, int column, std::string_view text, i
 // Four columns, right-aligned; a shorter number also blanks the first column so
 // that no digit of a longer one stays behind.
 std::string MinutesField(int16_t minutes) {
-    std::string digits = std::to_string(minutes);
-    if (minutes > 999) return digits;
-    return std::string(4 - std::min<size_t>(4, digits.size()), ' ') + digits;
+    char digits[8];
+    const auto end = std::to_chars(digits, digits + sizeof digits, minutes).ptr;
+    const size_t length = static_cast<size_t>(end - digits);
+    std::string field(minutes > 999 ? 0 : 4 - std::min<size_t>(4, length), ' ');
+    field.append(digits, length);
+    return field;
 }
 
 std::string TimesOnField(int16_t timesOn) {
@@ -52,11 +56,19 @@ int WriteNodeNumber(Door& door) {
     return WriteAt(door.platform.screen, 24, 1, text, 14, 4);
 }
 
+// The time fields are drawn after every print; most draws would write what
+// the rows already show.
 void WriteTimeFields(Door& door, const TimeOfDay& now) {
     VirtualScreen& screen = door.platform.screen;
+    ShownTimeFields& shown = door.work.shownTimeFields;
+    const ShownTimeFields wanted{door.state.minutesUsed, door.state.minutesLeft, now.hours,
+                                 now.minutes, screen.RowsGeneration(24, 25)};
+    if (wanted == shown) return;
     WriteAt(screen, 24, kMinutesColumn, MinutesField(door.state.minutesUsed));
     WriteAt(screen, 25, kMinutesColumn, MinutesField(door.state.minutesLeft));
     WriteAt(screen, 25, kClockColumn, HhMmText(now));
+    shown = wanted;
+    shown.rowsGeneration = screen.RowsGeneration(24, 25);
 }
 
 void WriteStatusForm(Door& door, const TimeOfDay& now) {

@@ -199,6 +199,44 @@ TEST(StatusLine, TimeOnlyRefreshTouchesOnlyTheTimes) {
                                             {75, "10:20"}}));
 }
 
+// The time fields are skipped when the rows still show them; anything that
+// changed those rows since brings them back at the next refresh.
+TEST(StatusLine, TimeOnlyRefreshRedrawsFieldsSomethingElseChanged) {
+    struct Case {
+        const char* name;
+        void (*disturb)(VirtualScreen&);
+    } cases[] = {
+        {"a write over the fields",
+         [](VirtualScreen& screen) {
+             screen.SetWindow(1, 25);
+             screen.MoveCursor(25, 70);
+             screen.Write("XXXXXXXXXXX");
+         }},
+        {"the whole screen scrolled",
+         [](VirtualScreen& screen) {
+             screen.SetWindow(1, 25);
+             screen.MoveCursor(25, 1);
+             screen.Write("\n");
+         }},
+        {"the rows cleared",
+         [](VirtualScreen& screen) {
+             screen.SetWindow(1, 25);
+             screen.WriteAnsi("\x1b[2J");
+         }},
+    };
+    for (const Case& c : cases) {
+        StatusDoor fake;
+        fake.Draw(StatusMode::Full);
+        fake.Draw(StatusMode::TimeOnly);
+        c.disturb(fake.screen);
+        fake.Draw(StatusMode::TimeOnly);
+        EXPECT_EQ(Columns(fake.screen, 24, 70, 73), "  30") << c.name;
+        EXPECT_EQ(Columns(fake.screen, 25, 70, 73), "  45") << c.name;
+        EXPECT_EQ(Columns(fake.screen, 25, 75, 79), "10:15") << c.name;
+        EXPECT_EQ(fake.screen.AttributeAt(25, 75), 0x70) << c.name;  // black on grey
+    }
+}
+
 TEST(StatusLine, LocalDisplayOffStillKeepsTime) {
     StatusDoor fake;
     fake.state().localDisplay = 0;
