@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     screen.WriteAnsi(bytes.substr(half + half / 2));
     for (size_t at = 0; at < half; ++at) bytewise.WriteAnsi(bytes.substr(at, 1));
     bytewise.Write(bytes.substr(half, half / 2));
-    for (size_t at = half + half / 2; at < bytes.size(); ++at) bytewise.WriteAnsi(bytes.substr(at, 1));
+    for (size_t at = half + half / 2; at < bytes.size(); ++at)
+        bytewise.WriteAnsi(bytes.substr(at, 1));
     if (!SameScreens(screen, bytewise)) __builtin_trap();
     if (screen.CursorRow() < 1 || screen.CursorRow() > 25) __builtin_trap();
     return 0;

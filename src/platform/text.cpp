@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <initializer_list>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 std::string TrimRight(std::string_view text) {
     size_t end = text.size();
@@ -94,7 +94,9 @@ std::string JoinedTwoDigits(std::initializer_list<int> values, char separator) {
 }  // namespace
 
 std::string TwoDigits(int value) {
-    return JoinedTwoDigits({value}, ' ');
+    std::string text;
+    AppendTwoDigits(text, value);
+    return text;
 }
 
 std::string DateText(const CalendarDate& date) {

@@ -13,6 +13,9 @@ struct SequenceNumbers {
 
 namespace {
 
+// Parameter bytes past these are dropped, as a PC console does.
+constexpr size_t kMostParameterBytes = 32;
+
 int Clamp(int value, int low, int high) { return std::max(low, std::min(high, value)); }
 
 SequenceNumbers Parameters(std::string_view text) {
@@ -34,7 +37,6 @@ SequenceNumbers Parameters(std::string_view text) {
 // The length of the CSI sequence bytes begins with, when it is whole and
 // plain (parameters the byte-by-byte path keeps all of); 0 otherwise.
 size_t WholeSequenceLength(std::string_view bytes) {
-    constexpr size_t kMostParameterBytes = 32;
     if (bytes.size() < 3 || bytes[0] != '\x1b' || bytes[1] != '[') return 0;
     const size_t last = std::min(bytes.size(), 2 + kMostParameterBytes + 1);
     for (size_t at = 2; at < last; ++at) {
@@ -175,8 +177,13 @@ void VirtualScreen::Write(std::string_view text) {
     size_t at = 0;
     while (at < text.size()) {
         const auto code = static_cast<uint8_t>(text[at]);
-        if (code < 32 || pendingWrap_) {
-            if (code < 32) Control(code); else PutChar(code);
+        if (code < 32) {
+            Control(code);
+            ++at;
+            continue;
+        }
+        if (pendingWrap_) {
+            PutChar(code);
             ++at;
             continue;
         }
@@ -185,7 +192,8 @@ void VirtualScreen::Write(std::string_view text) {
         size_t run = 0;
         while (run < room && static_cast<uint8_t>(text[at + run]) >= 32) ++run;
         Cell* cell = &At(row_, column_);
-        for (size_t k = 0; k < run; ++k) cell[k] = Cell{static_cast<uint8_t>(text[at + k]), attribute_};
+        for (size_t k = 0; k < run; ++k)
+            cell[k] = Cell{static_cast<uint8_t>(text[at + k]), attribute_};
         ++rowGenerations_[row_ - 1];
         column_ += static_cast<int>(run);
         if (column_ > kColumns) {
@@ -242,7 +250,7 @@ void VirtualScreen::AnsiByte(uint8_t byte) {
             if (byte >= 0x40 && byte <= 0x7E) {
                 ansiState_ = AnsiState::Text;
                 RunSequence(parameters_, static_cast<char>(byte));
-            } else if (byte >= 0x20 && byte <= 0x3F && parameters_.size() < 32) {
+            } else if (byte >= 0x20 && byte <= 0x3F && parameters_.size() < kMostParameterBytes) {
                 parameters_ += static_cast<char>(byte);
             } else if (byte < 0x20 || byte > 0x7E) {
                 ansiState_ = AnsiState::Text;  // a broken sequence ends; the byte is shown

@@ -147,17 +147,35 @@ TEST(VirtualScreen, WholeAndSplitSequencesLeaveTheSameScreen) {
         "\x1b[" + thirtyThree + "mA",
         "\x1b[2;" + thirtyTwo + ";3HB",
         "\x1b[?25lC\x1b[12Z\x1b(BD",
-        "\x1b[3\x1b[4;4fE",                 // an escape breaks a sequence
-        "\x1b[5\nF\x1b[31\x7fG",           // so does a control or DEL
+        "\x1b[3\x1b[4;4fE",       // an escape breaks a sequence
+        "\x1b[5\nF\x1b[31\x7fG",  // so does a control or DEL
         "\x1b[s\x1b[10;10fH\x1b[u\x1b[2JI\x1b[K",
         "\x1b[",
     };
     for (const std::string& bytes : cases) WriteBothWays(bytes);
 
     // And random mixes of those pieces.
-    const std::vector<std::string> pieces = {"\x1b[", "\x1b", "[", "31", ";", "44", "m", "H",
-                                             "f", "K", "J", "2", "?", "A", "text", "\r\n",
-                                             "\x1b[0m", "\x1b[1;5;37m", std::string(29, ';'), "\x7f", " "};
+    const std::vector<std::string> pieces = {"\x1b[",
+                                             "\x1b",
+                                             "[",
+                                             "31",
+                                             ";",
+                                             "44",
+                                             "m",
+                                             "H",
+                                             "f",
+                                             "K",
+                                             "J",
+                                             "2",
+                                             "?",
+                                             "A",
+                                             "text",
+                                             "\r\n",
+                                             "\x1b[0m",
+                                             "\x1b[1;5;37m",
+                                             std::string(29, ';'),
+                                             "\x7f",
+                                             " "};
     std::mt19937 random(7);
     for (int round = 0; round < 2000; ++round) {
         std::string bytes;
