@@ -38,8 +38,7 @@ void LetReceiverFinish(Door& door) {
     long long lastHeard = start;
     std::string tail;
     for (;;) {
-        std::string heard;
-        while (line.ByteWaiting()) heard += static_cast<char>(line.ReadByte());
+        const std::string heard = ReadWaitingBytes(line);
         const long long now = clock.Milliseconds();
         if (!heard.empty()) {
             lastHeard = now;

@@ -44,3 +44,10 @@ public:
     virtual int HandToChild() { return Fd(); }
     virtual void TakeBackFromChild() {}
 };
+
+// Every byte the line has now, without waiting.
+inline std::string ReadWaitingBytes(SerialLine& line) {
+    std::string bytes;
+    while (line.ByteWaiting()) bytes += static_cast<char>(line.ReadByte());
+    return bytes;
+}

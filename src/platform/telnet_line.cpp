@@ -29,13 +29,6 @@ void CloseIfOpen(int& fd) {
     fd = -1;
 }
 
-// Everything the line has now, raw.
-std::string Drain(SerialLine& line) {
-    std::string raw;
-    while (line.ByteWaiting()) raw += static_cast<char>(line.ReadByte());
-    return raw;
-}
-
 }  // namespace
 
 bool TelnetWanted(std::string_view setting, bool lineIsSocket) {
@@ -123,7 +116,7 @@ void TelnetLine::Close() {
 }
 
 void TelnetLine::Receive() {
-    const std::string raw = Drain(inner_);
+    const std::string raw = ReadWaitingBytes(inner_);
     if (raw.empty()) return;
     telnet_recv(telnet_, raw.data(), raw.size());
     SendOutgoing();  // answers to the peer's negotiations
