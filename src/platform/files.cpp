@@ -311,25 +311,8 @@ bool TextFileReader::AtEnd() {
 }
 
 bool TextFileReader::ReadLine(std::string& line) {
-    if (AtEnd()) return false;
-    for (;;) {
-        size_t end = FindLineEnd(buffer_, position_);
-        if (end == std::string::npos) {
-            if (Fill()) continue;
-            line.assign(buffer_, position_, std::string::npos);
-            position_ = buffer_.size();
-            return true;
-        }
-        // A CR at the end of the buffer may be followed by its LF in the next chunk.
-        if (buffer_[end] == '\r' && end + 1 == buffer_.size() && Fill()) {
-            end = FindLineEnd(buffer_, position_);
-        }
-        line.assign(buffer_, position_, end - position_);
-        position_ = end + 1;
-        if (buffer_[end] == '\r' && position_ < buffer_.size() && buffer_[position_] == '\n')
-            ++position_;
-        return true;
-    }
+    bool lineEnded = false;
+    return ReadLinePiece(line, lineEnded, std::string::npos);
 }
 
 bool TextFileReader::ReadLinePiece(std::string& piece, bool& lineEnded, size_t mostBytes) {
