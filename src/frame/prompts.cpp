@@ -20,9 +20,6 @@ namespace {
 constexpr int16_t kPromptRow = 23;
 constexpr int kLinesPerPage = 21;
 constexpr size_t kAnsiProbeLines = 3;
-// Files are read and sent a piece of a line at a time: one of a single 50 MB
-// line is shown in bounded memory, and a hang-up is met at the next piece.
-constexpr size_t kPieceBytes = kCallerPieceBytes;
 constexpr int64_t kShortestTopTenPointer = 10;
 constexpr std::array<int16_t, 14> kTopTenColours{15, 10, 14, 12, 11, 11, 11,
                                                  11, 11, 11, 11, 11, 11, 14};
@@ -71,7 +68,7 @@ bool IsAnsiBlock(TextFileReader& file) {
     bool lineEnded = false;
     char before = 0;  // the last byte of the line's piece before, for a "[s" across two
     for (size_t lines = 0; lines < kAnsiProbeLines;) {
-        if (!file.ReadLinePiece(piece, lineEnded, kPieceBytes)) return false;
+        if (!file.ReadLinePiece(piece, lineEnded, kCallerPieceBytes)) return false;
         if (piece.find("[s") != std::string::npos) return true;
         if (before == '[' && !piece.empty() && piece[0] == 's') return true;
         before = piece.empty() ? 0 : piece.back();
@@ -89,7 +86,7 @@ void ShowAnsiBlock(Door& door, TextFileReader& file) {
     std::string piece;
     bool lineEnded = false;
     size_t lines = 0;
-    while (file.ReadLinePiece(piece, lineEnded, kPieceBytes)) {
+    while (file.ReadLinePiece(piece, lineEnded, kCallerPieceBytes)) {
         if (state.localDisplay) WriteConsoleDevice(door, piece);
         if (!state.localMode) SendToCaller(door, piece);
         if (lineEnded) ++lines;
@@ -107,13 +104,13 @@ bool ShowNextLine(Door& door, TextFileReader& file, int16_t displayMode) {
     const bool toCaller = !state.localMode && displayMode != 2;
     std::string piece, line;
     bool lineEnded = false;
-    if (!file.ReadLinePiece(piece, lineEnded, kPieceBytes)) return false;
+    if (!file.ReadLinePiece(piece, lineEnded, kCallerPieceBytes)) return false;
     if (toConsole) door.platform.screen.SetColour(15, 0);
     for (;;) {
         if (toConsole) WriteConsoleDevice(door, piece);
         if (toCaller) SendToCaller(door, piece);
         if (displayMode == 2) line += piece;
-        if (lineEnded || !file.ReadLinePiece(piece, lineEnded, kPieceBytes)) break;
+        if (lineEnded || !file.ReadLinePiece(piece, lineEnded, kCallerPieceBytes)) break;
     }
     if (toConsole) WriteConsoleDevice(door, "\r\n");
     if (displayMode == 2) PrintAt(door, state.cursorRow, state.cursorColumn, line, {.fg = 15});

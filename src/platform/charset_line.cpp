@@ -26,9 +26,7 @@ void CharsetLine::ForgetInput() {
 }
 
 void CharsetLine::FlushInput() {
-    decoder_.Reset();
-    decoded_.clear();
-    decodedPosition_ = 0;
+    ForgetInput();
     inner_.FlushInput();
 }
 
