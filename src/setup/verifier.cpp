@@ -1,7 +1,6 @@
 // Item 2 (a fresh set of menu files) and the verifier that stores every
 // article's line count in its menu file.
 #include <algorithm>
-#include <chrono>
 #include <string>
 
 #include "forms/config_files.h"
@@ -16,7 +15,7 @@ namespace {
 constexpr int kProgressRow = 15;
 // The progress line is redrawn at most this often while an article is read:
 // a terminal cannot show more, and each redraw costs a write.
-constexpr std::chrono::milliseconds kProgressInterval{200};
+constexpr long long kProgressIntervalMilliseconds = 200;
 
 // The files Reset writes afresh, in any case: "menu.cfg" and "menu1.cfg" to
 // "menu15.cfg". An article such as MENUS.TXT is no menu file.
@@ -56,24 +55,24 @@ void DrawProgress(Platform& platform, const std::string& fileName, int64_t lines
 // The article's line count. The progress line shows the lines read so far;
 // the screen ends as if it had been redrawn before every line, showing one
 // less than the count, but it is drawn only between blocks read, and at most
-// once per kProgressInterval.
+// once per kProgressIntervalMilliseconds.
 int64_t CountArticleLines(Platform& platform, const std::string& fileName) {
-    using Clock = std::chrono::steady_clock;
+    Clock& clock = platform.clock;
     LineCounter counter;
     bool started = false;
-    Clock::time_point nextDraw{};
+    long long nextDrawMilliseconds = 0;
     ReadFileInBlocks(fileName, [&](std::string_view block) {
         if (!started) {
             DrawProgress(platform, fileName, 0);
             started = true;
-            nextDraw = Clock::now() + kProgressInterval;
+            nextDrawMilliseconds = clock.Milliseconds() + kProgressIntervalMilliseconds;
         } else if (counter.lines > 0 && !(counter.lastWasCr && block == "\n") &&
-                   Clock::now() >= nextDraw) {
+                   clock.Milliseconds() >= nextDrawMilliseconds) {
             // This block begins at least one more line, so the count so far
             // is below the final one.
             DrawProgress(platform, fileName, counter.lines);
             PresentConsole(platform);
-            nextDraw = Clock::now() + kProgressInterval;
+            nextDrawMilliseconds = clock.Milliseconds() + kProgressIntervalMilliseconds;
         }
         CountLinesIn(counter, block);
     });
