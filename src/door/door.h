@@ -19,6 +19,24 @@ struct ShownTimeFields {
     bool operator==(const ShownTimeFields&) const = default;
 };
 
+struct Door;
+
+// The rules the frame keeps wherever the door waits (a line that takes its
+// bytes slowly, a child program): start-up installs them, as this floor
+// cannot call up. Keep may end the visit (it throws).
+struct WaitRules {
+    long long (*nextDueMilliseconds)(Door&) = nullptr;  // on the clock's Milliseconds()
+    void (*keep)(Door&) = nullptr;
+};
+
+// The wall clock read once, at the door's start, and the monotonic count then:
+// the door's time keeping runs on the count from there.
+struct DoorClockStart {
+    bool taken = false;
+    int32_t secondsOfDay = 0;
+    long long milliseconds = 0;
+};
+
 // The frame's private working values, not part of the caller's record.
 struct FrameWork {
     std::string commandLine;               // as given, in capitals
@@ -34,6 +52,9 @@ struct FrameWork {
     // does; direct writes keep the VirtualScreen's.
     uint8_t consoleAttribute = 0x07;
     ShownTimeFields shownTimeFields;
+    DoorClockStart clockStart;
+    WaitRules waitRules;
+    bool keepingRules = false;  // the rules are running: a wait inside them keeps none
 };
 
 struct Door {

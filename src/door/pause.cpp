@@ -1,8 +1,13 @@
 #include "door/pause.h"
 
+#include "door/door_wait.h"
+
 void PauseSeconds(Door& door, int seconds) {
     door.platform.mirror.Present(door.platform.screen);
-    door.platform.clock.WaitSeconds(seconds);
+    if (door.platform.line.PendingBytes() > 0)
+        WaitMilliseconds(door, 1000LL * seconds);
+    else
+        door.platform.clock.WaitSeconds(seconds);
 }
 
 void LocalBell(Door& door) {

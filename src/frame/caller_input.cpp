@@ -1,9 +1,11 @@
 #include "frame/caller_input.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "door/caller_line.h"
+#include "door/door_wait.h"
 #include "frame/exit.h"
 #include "door/pause.h"
 #include "frame/start_up.h"
@@ -16,8 +18,6 @@
 
 namespace {
 
-constexpr int16_t kDefaultInactivitySeconds = 300;
-constexpr int16_t kLowestInactivitySeconds = 60;
 constexpr int16_t kExpiredBelowMinutes = 2;
 constexpr char kBackspace = 8, kEnter = 13, kEscape = 27;
 
@@ -36,8 +36,23 @@ bool IsKey(const std::string& key, char code) {
     return key.size() == 1 && key[0] == code;
 }
 
+struct IdleWindow {
+    int32_t firstSecond, lastSecond;
+};
+constexpr IdleWindow kRecoveryWindows[] = {{50, 55}, {110, 115}};
+
 bool IdleInRecoveryWindow(int32_t idleSeconds) {
-    return (idleSeconds >= 50 && idleSeconds <= 55) || (idleSeconds >= 110 && idleSeconds <= 115);
+    for (const IdleWindow& window : kRecoveryWindows)
+        if (idleSeconds >= window.firstSecond && idleSeconds <= window.lastSecond) return true;
+    return false;
+}
+
+// Only a serial port that went quiet is opened again; a socket, a pty or the
+// standard streams would only lose the caller's keys meanwhile.
+bool PortRecovers(Door& door) {
+    const DoorState& state = door.state;
+    if (state.localMode && state.connectSpeed == "LOCAL") return false;
+    return door.platform.line.IsSerialPort();
 }
 
 // A port that went quiet is closed and opened again, as the BBS left it.
@@ -100,6 +115,14 @@ bool WrapLastWord(Door& door, int16_t fg, int16_t bg) {
     return true;
 }
 
+void EndIfTimeExpired(Door& door) {
+    if (door.state.minutesLeft >= kExpiredBelowMinutes) return;
+    NewLine(door, 1);
+    PrintMarkup(door, "Sorry, but your time has expired!",
+                {.fg = 12, .bell = true, .newLine = true, .centre = true});
+    ExitDoor(door, "Y");
+}
+
 std::string WholeAndHundredths(int16_t seconds) {
     return " " + std::to_string(seconds / 60) + "." + std::to_string(seconds % 60 * 100 / 60);
 }
@@ -110,10 +133,7 @@ bool CheckTimeLeftAt(Door& door, int32_t lastKey, int32_t now) {
     DoorState& state = door.state;
     if (lastKey < 1) lastKey = now;
     const int32_t idleSeconds = now - lastKey;
-    if (state.inactivitySeconds < kLowestInactivitySeconds)
-        state.inactivitySeconds = kDefaultInactivitySeconds;
-
-    if (idleSeconds > state.inactivitySeconds) {
+    if (idleSeconds > InactivityLimitSeconds(state)) {
         NewLine(door, 2);
         PrintMarkup(door,
                     "Keyboard timeout after" + WholeAndHundredths(state.inactivitySeconds) +
@@ -122,17 +142,43 @@ bool CheckTimeLeftAt(Door& door, int32_t lastKey, int32_t now) {
         PauseSeconds(door, 3);
         ExitDoor(door, "Y");
     }
-    if (state.minutesLeft < kExpiredBelowMinutes) {
-        NewLine(door, 1);
-        PrintMarkup(door, "Sorry, but your time has expired!",
-                    {.fg = 12, .bell = true, .newLine = true, .centre = true});
-        ExitDoor(door, "Y");
-    }
+    EndIfTimeExpired(door);
     door.platform.screen.MoveCursor(state.cursorRow, state.cursorColumn);
-    if (!IdleInRecoveryWindow(idleSeconds) || (state.localMode && state.connectSpeed == "LOCAL"))
-        return false;
+    if (!IdleInRecoveryWindow(idleSeconds) || !PortRecovers(door)) return false;
     ReopenPort(door);
     return true;
+}
+
+// A prompt's time-out counts seconds of the day: one begun before midnight
+// does not time out after it.
+int32_t WaitedSeconds(int32_t entrySeconds, int32_t now) {
+    constexpr int32_t kSecondsPerDay = 86400;
+    return now % kSecondsPerDay - entrySeconds % kSecondsPerDay;
+}
+
+int32_t NextMultiple(int32_t now, int32_t step) {
+    return (now / step + 1) * step;
+}
+
+// The next second after now at which one of the pass's rules is due: a status
+// refresh, the inactivity limit, the prompt's own time-out, a second of the
+// port-recovery window. The passes between have nothing to do.
+int32_t NextDueSecond(Door& door, int32_t now, int32_t entrySeconds, int32_t timeoutSeconds) {
+    DoorState& state = door.state;
+    const int32_t lastKey = state.lastKeySeconds < 1 ? now : state.lastKeySeconds;
+    int32_t due = std::min(NextMultiple(now, 30), NextMultiple(now, 181));
+    const auto consider = [&](int32_t second) {
+        if (second > now) due = std::min(due, second);
+    };
+    consider(lastKey + InactivityLimitSeconds(state) + 1);
+    const int32_t timedOutAt = entrySeconds + std::abs(timeoutSeconds) + 1;
+    if (timeoutSeconds != 0 && WaitedSeconds(entrySeconds, timedOutAt) > 0) consider(timedOutAt);
+    if (PortRecovers(door)) {
+        for (const IdleWindow& window : kRecoveryWindows)
+            consider(std::max(lastKey + window.firstSecond,
+                              std::min(now + 1, lastKey + window.lastSecond)));
+    }
+    return due;
 }
 
 void InputPasses(Door& door, int16_t maxLen, int32_t timeoutSeconds, int16_t fg, int16_t bg) {
@@ -200,22 +246,46 @@ void InputPasses(Door& door, int16_t maxLen, int32_t timeoutSeconds, int16_t fg,
             if (heldTheDoor) entrySeconds = now;
         }
 
-        if (timeoutSeconds != 0 && now - entrySeconds > std::abs(timeoutSeconds)) {
+        if (timeoutSeconds != 0 && WaitedSeconds(entrySeconds, now) > std::abs(timeoutSeconds)) {
             state.lastInput = "-1";
             return;
         }
 
-        // A pass that took nothing waits; one that paused runs again at once so
-        // the second it ended in gets its checks.
+        // A pass that took nothing sleeps until input or the next second a rule
+        // is due; one that paused runs again at once so the second it ended in
+        // gets its checks.
         if (!tookCallerByte && sysopKey.empty() && now == passStart) {
             platform.mirror.Present(platform.screen);
-            platform.clock.WaitForInputOrNextSecond(state.localMode ? -1 : platform.line.Fd(),
-                                                    platform.keyboard.Fd());
+            const int32_t due = NextDueSecond(door, now, entrySeconds, timeoutSeconds);
+            WaitForInput(door, MillisecondsAtSecond(door, due));
         }
     }
 }
 
+// While the door waits for a line that does not take its bytes: the time
+// limit and the sysop's keys still count. Chat and the shell, which would
+// talk to the caller, wait for the next prompt.
+void KeepRulesWhileBlocked(Door& door) {
+    DrawStatusLine(door, StatusMode::TimeOnly);
+    EndIfTimeExpired(door);
+    for (std::string key = door.platform.keyboard.ReadKey(); !key.empty();
+         key = door.platform.keyboard.ReadKey()) {
+        const uint16_t code = KeyCode(key);
+        if (!SysopKeyHoldsTheDoor(code)) HandleSysopKey(door, code);
+    }
+    door.platform.mirror.Present(door.platform.screen);
+}
+
+// The caller's minutes change at a minute of the door's count.
+long long NextMinuteMilliseconds(Door& door) {
+    return MillisecondsAtSecond(door, NextMultiple(SecondsNow(door), 60));
+}
+
 }  // namespace
+
+WaitRules BlockedWaitRules() {
+    return {NextMinuteMilliseconds, KeepRulesWhileBlocked};
+}
 
 void GetCallerInput(Door& door, int16_t maxLen, int32_t timeoutSeconds, int16_t fg, int16_t bg) {
     try {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "door/caller_line.h"
 #include "door/pause.h"
 #include "dropfiles/drop_file.h"
 #include "platform/errors.h"
@@ -70,7 +71,10 @@ void HangUpModem(Door& door) {
 
 void ClosePort(Door& door) {
     door.work.listeningForCarrier = false;
-    if (door.work.portOpen) door.platform.line.Close();
+    if (door.work.portOpen) {
+        SendAllPending(door);  // a caller who takes nothing more gets a few seconds
+        door.platform.line.Close();
+    }
     door.work.portOpen = false;
 }
 

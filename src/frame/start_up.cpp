@@ -3,6 +3,7 @@
 #include "dropfiles/drop_file.h"
 #include "dropfiles/line_rules.h"
 #include "door/caller_line.h"
+#include "frame/caller_input.h"
 #include "frame/door_run.h"
 #include "door/pause.h"
 #include "door/time_keeping.h"
@@ -157,9 +158,7 @@ std::string AwaitCursorReport(Door& door) {
     std::string report;
     for (;;) {
         if (!ReplyPending(door, report)) break;
-        int32_t waited = SecondsNow(door) - start;
-        if (waited < 0) waited += 86400;  // midnight
-        if (waited > 2) break;
+        if (SecondsNow(door) - start > 2) break;
         door.platform.clock.WaitForInputOrNextSecond(line.Fd(), -1);
     }
     return report;
@@ -231,10 +230,10 @@ void OpenDoor(Door& door, const std::string& commandLine) {
     door.work.commandLine = command;
     // Any Linux the door builds on is a supported system: no version check.
 
-    const TimeOfDay now = door.platform.clock.Now();
+    door.work.waitRules = BlockedWaitRules();
     state.timeAdjustMinutes = 0;
     state.lineEnd = "\r\n";
-    state.doorStartMinutes = static_cast<int16_t>(MinutesOfDay(now));
+    state.doorStartMinutes = static_cast<int16_t>(MinutesOfDay(DoorTimeNow(door)));
     state.lastKeySeconds = SecondsNow(door);
     TakeIrq(door, command);
 

@@ -122,9 +122,9 @@ void Chat(Door& door) {
     const int16_t displayBefore = state.localDisplay;
     state.localDisplay = -1;  // a chat is always shown locally
     ClearScreen(door, 0);
-    const TimeOfDay started = door.platform.clock.Now();
-    PrintMarkup(door, "Sysop CHAT active at " + HhMmText(started), {.fg = 15, .newLine = true});
-    const int startMinutes = MinutesOfDay(started);
+    PrintMarkup(door, "Sysop CHAT active at " + HhMmText(door.platform.clock.Now()),
+                {.fg = 15, .newLine = true});
+    const int startMinutes = SecondsNow(door) / 60;
     state.chatActive = 1;
     state.cursorRow = 3;
     state.cursorColumn = 1;
@@ -139,10 +139,9 @@ void Chat(Door& door) {
     state.lastKeySeconds = SecondsNow(door);
     CheckTimeLeft(door, state.lastKeySeconds);
     NewLine(door, 2);
-    const TimeOfDay ended = door.platform.clock.Now();
-    PrintMarkup(door, "Sysop CHAT ended at " + HhMmText(ended), {.fg = 15, .newLine = true});
-    int endMinutes = MinutesOfDay(ended);
-    if (endMinutes < startMinutes) endMinutes += kMinutesPerDay;  // across midnight
+    PrintMarkup(door, "Sysop CHAT ended at " + HhMmText(door.platform.clock.Now()),
+                {.fg = 15, .newLine = true});
+    const int endMinutes = SecondsNow(door) / 60;
     // The minutes spent chatting are given back to the caller.
     state.timeAdjustMinutes =
         static_cast<int16_t>(state.timeAdjustMinutes - (endMinutes - startMinutes));
@@ -201,6 +200,12 @@ constexpr std::array kSysopKeys{
 };
 
 }  // namespace
+
+bool SysopKeyHoldsTheDoor(uint16_t keyCode) {
+    for (const SysopKey& key : kSysopKeys)
+        if (key.code == keyCode) return key.holdsTheDoor;
+    return false;
+}
 
 bool HandleSysopKey(Door& door, uint16_t keyCode) {
     for (const SysopKey& key : kSysopKeys) {

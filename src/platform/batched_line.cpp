@@ -66,6 +66,15 @@ bool BatchedLine::Carrier() {
     return !lost_ && inner_.Carrier();
 }
 
+bool BatchedLine::SendPending() {
+    return Flush() && inner_.SendPending();
+}
+
+void BatchedLine::DropPending() {
+    kept_.clear();
+    inner_.DropPending();
+}
+
 void BatchedLine::SetDtr(bool on) {
     Flush();
     inner_.SetDtr(on);
@@ -79,6 +88,11 @@ void BatchedLine::SetCharset(CallerCharset charset) {
 int BatchedLine::HandToChild() {
     Flush();
     return inner_.HandToChild();
+}
+
+void FlushingClock::Wait(const WaitSet& set) {
+    line_.Flush();
+    inner_.Wait(set);
 }
 
 void FlushingClock::WaitSeconds(int seconds) {

@@ -35,6 +35,10 @@ class BatchedLine : public SerialLine {
     bool ByteWaiting() override { return inner_.ByteWaiting(); }
     uint8_t ReadByte() override { return inner_.ReadByte(); }
     bool Send(std::string_view bytes) override;
+    size_t PendingBytes() const override { return inner_.PendingBytes(); }
+    bool SendPending() override;
+    void DropPending() override;
+    bool IsSerialPort() const override { return inner_.IsSerialPort(); }
     bool Carrier() override;
     void SetDtr(bool on) override;
     int Fd() const override { return inner_.Fd(); }
@@ -56,6 +60,7 @@ class FlushingClock : public Clock {
     FlushingClock(Clock& inner, BatchedLine& line) : inner_(inner), line_(line) {}
     TimeOfDay Now() override { return inner_.Now(); }
     CalendarDate Today() override { return inner_.Today(); }
+    void Wait(const WaitSet& set) override;
     void WaitSeconds(int seconds) override;
     void WaitForInputOrNextSecond(int fdA, int fdB) override;
     long long Milliseconds() override { return inner_.Milliseconds(); }

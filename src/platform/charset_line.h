@@ -28,6 +28,10 @@ class CharsetLine : public SerialLine {
     bool ByteWaiting() override;
     uint8_t ReadByte() override;
     bool Send(std::string_view bytes) override;
+    size_t PendingBytes() const override { return inner_.PendingBytes(); }
+    bool SendPending() override { return inner_.SendPending(); }
+    void DropPending() override { inner_.DropPending(); }
+    bool IsSerialPort() const override { return inner_.IsSerialPort(); }
     bool Carrier() override { return inner_.Carrier(); }
     void SetDtr(bool on) override { inner_.SetDtr(on); }
     int Fd() const override { return inner_.Fd(); }

@@ -9,18 +9,36 @@ struct CalendarDate {
     int year = 1980, month = 1, day = 1;
 };
 
+// What one wait watches besides the hang-up signal, which ends every wait.
+// A descriptor of -1 is not watched.
+struct WaitSet {
+    int readFd = -1;     // the caller line, readable
+    int writeFd = -1;    // the caller line, writable: only while bytes are pending
+    int keyboardFd = -1;
+    int childFd = -1;    // a child's pidfd: readable once it ended
+    // Watched for the peer's end only, never read: a child reads it.
+    int hangUpFd = -1;
+    long long untilMilliseconds = -1;  // on the Milliseconds() count; -1: no deadline
+};
+
 class Clock {
 public:
     virtual ~Clock() = default;
     virtual TimeOfDay Now() = 0;
     virtual CalendarDate Today() = 0;
+    // A count of milliseconds that never goes back and never jumps: what the
+    // door measures elapsed time, inactivity and time left on.
+    virtual long long Milliseconds() = 0;
+    // The door's one wait: returns when something in the set is ready, the
+    // deadline passed, or a hang-up signal arrived.
+    virtual void Wait(const WaitSet& set) = 0;
+
+    // The shapes of the one wait the door uses most.
     virtual void WaitSeconds(int seconds) = 0;
     // Returns when a byte may be waiting on one of the descriptors (-1 = none),
     // when the next whole second begins, or when a hang-up signal arrives.
     virtual void WaitForInputOrNextSecond(int fdA, int fdB) = 0;
-    // For waits shorter than a second: a count that never goes back, and a wait
-    // that returns when a byte may be waiting on fd, after the milliseconds, or
-    // when a hang-up signal arrives.
-    virtual long long Milliseconds() = 0;
+    // Returns when a byte may be waiting on fd, after the milliseconds, or when
+    // a hang-up signal arrives.
     virtual void WaitForInputMilliseconds(int fd, int milliseconds) = 0;
 };

@@ -21,7 +21,6 @@ namespace {
 
 constexpr size_t kMostBufferedBytes = 64 * 1024;
 constexpr size_t kLargestWrite = 4096;
-constexpr int kSendCheckMilliseconds = 1000;
 
 bool HasModemLines(int fd) {
     int bits = 0;
@@ -159,6 +158,7 @@ void PosixSerialLine::RestoreTerminal() {
 
 void PosixSerialLine::Close() {
     if (readFd_ < 0) return;
+    SendPending();  // what the line takes now; the door waited for the rest already
     RestoreTerminal();
     if (ownsFd_) close(readFd_);
     if (inheritedFlags_ >= 0) fcntl(readFd_, F_SETFL, inheritedFlags_);
@@ -170,6 +170,7 @@ void PosixSerialLine::Close() {
     hasModemLines_ = false;
     received_.clear();
     receivedPosition_ = 0;
+    DropPending();
 }
 
 // Moves what has arrived into the receive buffer, without waiting; notes a
@@ -237,45 +238,47 @@ bool PosixSerialLine::Carrier() {
     return !hungUp_;
 }
 
-// Until the line takes more bytes; false when the caller is gone meanwhile.
-bool PosixSerialLine::WaitWritable() {
-    for (;;) {
-        if (HangupSignalled()) return false;
-        pollfd fds[2] = {{writeFd_, POLLOUT, 0}, {SignalWakeFd(), POLLIN, 0}};
-        const int ready = poll(fds, 2, kSendCheckMilliseconds);
-        if (ready < 0 && errno != EINTR) {
-            hungUp_ = true;
-            return false;
-        }
-        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
-            hungUp_ = true;
-            return false;
-        }
-        if (fds[0].revents & POLLOUT) return true;
-        if (hasModemLines_ && !ModemCarrier()) return false;
-    }
+// The standard streams block: they are written only when poll says there is room.
+bool PosixSerialLine::Writable() {
+    if (!usesStdio_) return true;
+    pollfd out{writeFd_, POLLOUT, 0};
+    while (poll(&out, 1, 0) < 0)
+        if (errno != EINTR) return false;
+    if (out.revents & (POLLERR | POLLHUP | POLLNVAL)) hungUp_ = true;
+    return (out.revents & POLLOUT) != 0 && !hungUp_;
 }
 
 bool PosixSerialLine::Send(std::string_view bytes) {
     if (!Carrier()) return false;
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        // The standard streams block, so wait for room before writing to them.
-        if (usesStdio_ && !WaitWritable()) return false;
-        const size_t length = std::min(bytes.size() - sent, kLargestWrite);
-        const ssize_t count = write(writeFd_, bytes.data() + sent, length);
+    if (PendingBytes() == 0) {
+        pending_.clear();
+        pendingStart_ = 0;
+    }
+    pending_.append(bytes);
+    return SendPending();
+}
+
+bool PosixSerialLine::SendPending() {
+    while (PendingBytes() > 0 && !hungUp_ && Writable()) {
+        const size_t length = std::min(PendingBytes(), kLargestWrite);
+        const ssize_t count = write(writeFd_, pending_.data() + pendingStart_, length);
         if (count > 0) {
-            sent += static_cast<size_t>(count);
+            pendingStart_ += static_cast<size_t>(count);
         } else if (count < 0 && errno == EINTR) {
             if (HangupSignalled()) return false;
         } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!WaitWritable()) return false;
+            break;
         } else {
             hungUp_ = true;  // EPIPE, EIO: the other side is gone
-            return false;
         }
     }
-    return true;
+    if (PendingBytes() == 0) DropPending();
+    return !hungUp_ && !HangupSignalled();
+}
+
+void PosixSerialLine::DropPending() {
+    pending_.clear();
+    pendingStart_ = 0;
 }
 
 void PosixSerialLine::SetDtr(bool on) {

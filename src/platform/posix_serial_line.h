@@ -47,6 +47,9 @@ class PosixSerialLine : public SerialLine {
     bool ByteWaiting() override;
     uint8_t ReadByte() override;
     bool Send(std::string_view bytes) override;
+    size_t PendingBytes() const override { return pending_.size() - pendingStart_; }
+    bool SendPending() override;
+    void DropPending() override;
     bool Carrier() override;
     void SetDtr(bool on) override;
     int Fd() const override { return readFd_; }
@@ -55,6 +58,8 @@ class PosixSerialLine : public SerialLine {
     bool IsOpen() const { return readFd_ >= 0; }
     bool UsesStdio() const { return usesStdio_; }
     bool IsSocket() const { return isSocket_; }
+    // A port with modem lines: a UART or a USB adapter, not a pty, socket or pipe.
+    bool IsSerialPort() const override { return hasModemLines_; }
 
   private:
     bool OpenDevice(const std::string& path);
@@ -63,7 +68,7 @@ class PosixSerialLine : public SerialLine {
     void TakeTerminal(int fd, bool hardwareFlow);
     void RestoreTerminal();
     void Pump();
-    bool WaitWritable();
+    bool Writable();
     bool ModemCarrier() const;
 
     int stdinFd_, stdoutFd_;
@@ -76,6 +81,8 @@ class PosixSerialLine : public SerialLine {
     bool hungUp_ = false;
     std::string received_;
     size_t receivedPosition_ = 0;
+    std::string pending_;  // sent, not yet written: from pendingStart_ on
+    size_t pendingStart_ = 0;
     int terminalFd_ = -1;
     std::optional<termios> originalSettings_;
     int exitRestoreId_ = 0;

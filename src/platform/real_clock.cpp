@@ -2,8 +2,10 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 
 #include "platform/signals.h"
 
@@ -34,42 +36,44 @@ CalendarDate RealClock::Today() {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-void RealClock::WaitSeconds(int seconds) {
-    using std::chrono::steady_clock;
-    const auto deadline = steady_clock::now() + std::chrono::seconds(seconds);
+void RealClock::Wait(const WaitSet& set) {
+    pollfd fds[6] = {{set.readFd, POLLIN, 0},     {set.writeFd, POLLOUT, 0},
+                     {set.keyboardFd, POLLIN, 0}, {set.childFd, POLLIN, 0},
+                     {set.hangUpFd, POLLRDHUP, 0}, {SignalWakeFd(), POLLIN, 0}};
     while (!HangupSignalled()) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady_clock::now());
-        if (left.count() <= 0) return;
-        pollfd wake{SignalWakeFd(), POLLIN, 0};
-        poll(&wake, 1, static_cast<int>(left.count()));
-    }
-}
-
-void RealClock::WaitForInputOrNextSecond(int fdA, int fdB) {
-    if (HangupSignalled()) return;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    pollfd fds[3] = {{fdA, POLLIN, 0}, {fdB, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
-    int timeoutMilliseconds = MillisecondsToNextSecond(now);
-    for (;;) {
-        const int ready = poll(fds, 3, timeoutMilliseconds);
-        if (ready <= 0) return;  // the second began, or a signal interrupted
-        // A descriptor closed under us would wake every poll: skip it for the rest
-        // of this second and let the caller find out through its own checks.
+        int timeoutMilliseconds = -1;
+        if (set.untilMilliseconds >= 0) {
+            const long long left = set.untilMilliseconds - Milliseconds();
+            if (left <= 0) return;
+            timeoutMilliseconds = static_cast<int>(std::min<long long>(left, INT_MAX));
+        }
+        const int ready = poll(fds, 6, timeoutMilliseconds);
+        if (ready < 0) return;  // a signal interrupted
+        if (ready == 0) continue;  // the deadline, or a millisecond short of it
+        // A descriptor closed under us would wake every poll: it is left out of
+        // this wait and the caller finds out through its own checks.
         bool onlyInvalid = true;
         for (pollfd& fd : fds) {
             if (fd.revents == 0) continue;
-            if (fd.revents & POLLNVAL) {
+            if (fd.revents & POLLNVAL)
                 fd.fd = -1;
-            } else {
+            else
                 onlyInvalid = false;
-            }
         }
         if (!onlyInvalid) return;
-        clock_gettime(CLOCK_REALTIME, &now);
-        timeoutMilliseconds = MillisecondsToNextSecond(now);
     }
+}
+
+void RealClock::WaitSeconds(int seconds) {
+    Wait({.untilMilliseconds = Milliseconds() + 1000LL * seconds});
+}
+
+void RealClock::WaitForInputOrNextSecond(int fdA, int fdB) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    Wait({.readFd = fdA,
+          .keyboardFd = fdB,
+          .untilMilliseconds = Milliseconds() + MillisecondsToNextSecond(now)});
 }
 
 long long RealClock::Milliseconds() {
@@ -78,7 +82,5 @@ long long RealClock::Milliseconds() {
 }
 
 void RealClock::WaitForInputMilliseconds(int fd, int milliseconds) {
-    if (HangupSignalled()) return;
-    pollfd fds[2] = {{fd, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
-    poll(fds, 2, milliseconds);
+    Wait({.readFd = fd, .untilMilliseconds = Milliseconds() + milliseconds});
 }

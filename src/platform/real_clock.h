@@ -10,9 +10,10 @@ class RealClock : public Clock {
   public:
     TimeOfDay Now() override;
     CalendarDate Today() override;
+    long long Milliseconds() override;
+    void Wait(const WaitSet& set) override;
     void WaitSeconds(int seconds) override;
     void WaitForInputOrNextSecond(int fdA, int fdB) override;
-    long long Milliseconds() override;
     void WaitForInputMilliseconds(int fd, int milliseconds) override;
 
   private:

@@ -26,9 +26,21 @@ public:
     virtual bool ByteWaiting() = 0;
     virtual uint8_t ReadByte() = 0;  // 0 when nothing is waiting
     // False when the carrier was lost (the other side hung up) during the send.
+    // A line that cannot take every byte now keeps the rest pending: Send never
+    // waits for a slow or stalled caller.
     virtual bool Send(std::string_view bytes) = 0;
+    // Bytes sent and not yet taken by the line.
+    virtual size_t PendingBytes() const { return 0; }
+    // Writes what is pending as far as the line takes it now; false when the
+    // carrier was lost.
+    virtual bool SendPending() { return true; }
+    // Forgets what is pending: a caller who takes nothing more gets nothing more.
+    virtual void DropPending() {}
     virtual bool Carrier() = 0;
     virtual void SetDtr(bool on) = 0;
+    // A serial port (modem lines): only such a port is closed and opened again
+    // when it has been quiet a while.
+    virtual bool IsSerialPort() const { return false; }
     // Descriptor to wait on and to hand to a child as stdin/stdout; -1 when closed.
     // The door's own standard streams are fd 0 (read) and fd 1 (write): a child
     // handed fd 0 keeps both as they are.

@@ -140,9 +140,9 @@ void BlankStatusRows(VirtualScreen& screen) {
 }
 
 void DrawStatusLine(Door& door, int16_t& mode) {
-    // One reading: the minutes and the clock field never disagree across a minute.
+    // The minutes are the door's count; the clock field shows the wall clock.
     const TimeOfDay now = door.platform.clock.Now();
-    UpdateTimeLeft(door, now);
+    UpdateTimeLeft(door);
     DoorState& state = door.state;
     VirtualScreen& screen = door.platform.screen;
     if (state.localDisplay) {

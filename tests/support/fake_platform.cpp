@@ -26,9 +26,21 @@ uint8_t FakeSerialLine::ReadByte() {
 
 bool FakeSerialLine::Send(std::string_view bytes) {
     if (!carrier) return false;
+    if (stalled) {
+        pending.append(bytes);
+        return true;
+    }
     sent.append(bytes);
     if (onSend) onSend(bytes);
     return true;
+}
+
+bool FakeSerialLine::SendPending() {
+    if (!carrier) return false;
+    if (stalled || pending.empty()) return true;
+    const std::string taken = std::move(pending);
+    pending.clear();
+    return Send(taken);
 }
 
 std::string FakeKeyboard::ReadKey() {
@@ -49,6 +61,30 @@ void FakeClock::Advance(int seconds) {
     time = {total / 3600, total / 60 % 60, total % 60};
 }
 
+void FakeClock::Set(int hours, int minutes, int seconds) {
+    const long long before = time.hours * 3600 + time.minutes * 60 + time.seconds;
+    const long long after = hours * 3600 + minutes * 60 + seconds;
+    milliseconds += 1000 * (after - before);
+    time = {hours, minutes, seconds};
+}
+
+void FakeClock::Wait(const WaitSet& set) {
+    ++waits;
+    do {
+        long long step = 1000;
+        if (set.untilMilliseconds >= 0) step = std::min(step, set.untilMilliseconds - milliseconds);
+        if (step <= 0) return;
+        milliseconds += step;
+        carriedMilliseconds += step;
+        if (carriedMilliseconds >= 1000) {
+            carriedMilliseconds -= 1000;
+            milliseconds -= 1000;  // Advance counts the whole second again
+            Advance(1);
+        }
+        if (afterWait) afterWait();
+    } while (set.untilMilliseconds >= 0 && !(wakes && wakes()));
+}
+
 int FakeProcesses::RunCommand(const std::string& commandLine, int callerFd) {
     commands.push_back(commandLine);
     callerFds.push_back(callerFd);
@@ -63,6 +99,10 @@ std::string FakeProcesses::GetEnv(const std::string& name) {
 
 FakeDoor::FakeDoor()
     : platform{line, screen, mirror, keyboard, clock, processes}, door(platform) {
+    clock.wakes = [this] {
+        return !line.incoming.empty() || !keyboard.keys.empty() || !line.carrier ||
+               (line.stalled == false && !line.pending.empty());
+    };
     auto& s = door.state;
     s.ansiMode = -1;
     s.colourMode = -1;

@@ -20,6 +20,10 @@ public:
     bool ByteWaiting() override { return !incoming.empty(); }
     uint8_t ReadByte() override;
     bool Send(std::string_view bytes) override;
+    size_t PendingBytes() const override { return pending.size(); }
+    bool SendPending() override;
+    void DropPending() override { pending.clear(); }
+    bool IsSerialPort() const override { return serialPort; }
     bool Carrier() override { return carrier; }
     void SetDtr(bool on) override { dtrChanges.push_back(on); }
     int Fd() const override { return fd; }
@@ -32,6 +36,9 @@ public:
     std::function<void(std::string_view)> onSend;
 
     std::string sent;
+    std::string pending;     // sent while stalled: not yet taken by the line
+    bool stalled = false;    // the caller's side takes nothing
+    bool serialPort = true;  // a port with modem lines, reopened when quiet
     std::deque<char> incoming;
     bool carrier = true;
     bool open = false;
@@ -69,6 +76,9 @@ public:
         if (afterWait) afterWait();
     }
     long long Milliseconds() override { return milliseconds; }
+    // A second at a time up to the deadline (one second without one), as the
+    // afterWait script runs; wakes early when wakes() says something is ready.
+    void Wait(const WaitSet& set) override;
     // Wakes early when the test says input comes sooner (nextInputAt).
     void WaitForInputMilliseconds(int, int waited) override {
         long long until = milliseconds + waited;
@@ -76,7 +86,11 @@ public:
         milliseconds = until;
         if (afterWait) afterWait();
     }
-    void Set(int hours, int minutes, int seconds) { time = {hours, minutes, seconds}; }
+    // The time of day, reached as time passing (the monotonic count moves by
+    // the same seconds, back for an earlier time) ...
+    void Set(int hours, int minutes, int seconds);
+    // ... or as the wall clock set by hand: the count stays where it is.
+    void SetWallClock(int hours, int minutes, int seconds) { time = {hours, minutes, seconds}; }
     void Advance(int seconds);  // rolls over midnight into the next day
 
     TimeOfDay time{10, 0, 0};
@@ -88,6 +102,9 @@ public:
     // Runs after every wait: a test's script of what happens at which time.
     std::function<void()> afterWait;
     std::function<long long()> nextInputAt;
+    std::function<bool()> wakes;  // FakeDoor: a byte, a key, a hang-up
+    int waits = 0;                // calls of Wait
+    long long carriedMilliseconds = 0;  // of a second not yet passed
 };
 
 class FakeProcesses : public Processes {

@@ -300,13 +300,16 @@ TEST_F(CallerInputTest, WaitsOnlyWhenAPassTookNothing) {
     EXPECT_EQ(fake.clock.inputWaits, 0);
 }
 
-TEST_F(CallerInputTest, IdlePassesPresentTheLocalScreenThenWait) {
+// Nothing is due before the key: one wait, after the local screen was shown.
+TEST_F(CallerInputTest, AnIdlePromptPresentsTheLocalScreenThenSleepsUntilTheKey) {
     CallerTypesAfter(3, "\r");
+    const long long before = ElapsedSeconds();
 
     Input(0, 0);
 
-    EXPECT_EQ(fake.clock.inputWaits, 3);
-    EXPECT_GE(fake.mirror.presents, 3);
+    EXPECT_EQ(fake.clock.waits, 1);
+    EXPECT_EQ(fake.mirror.presents, 1);
+    EXPECT_EQ(ElapsedSeconds() - before, 3);
 }
 
 TEST_F(CallerInputTest, KeyCodeIsFirstCharacterPlus256TimesSecond) {
