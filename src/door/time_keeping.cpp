@@ -47,6 +47,10 @@ long long MillisecondsAtSecond(Door& door, int32_t second) {
     return start.milliseconds + 1000LL * (second - start.secondsOfDay);
 }
 
+int32_t SecondTimeExpires(const DoorState& state) {
+    return 60 * (state.doorStartMinutes + state.minutesLeftAtStart - state.timeAdjustMinutes - 1);
+}
+
 int16_t InactivityLimitSeconds(DoorState& state) {
     if (state.inactivitySeconds < kLowestInactivitySeconds)
         state.inactivitySeconds = kDefaultInactivitySeconds;

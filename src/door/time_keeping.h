@@ -17,6 +17,9 @@ int32_t SecondsNow(Door& door);
 TimeOfDay DoorTimeNow(Door& door);
 // Where a second of that count falls on the clock's Milliseconds().
 long long MillisecondsAtSecond(Door& door, int32_t second);
+// The first second of the door's count at which fewer than two minutes are
+// left: the visit's time has expired.
+int32_t SecondTimeExpires(const DoorState& state);
 // The inactivity limit in seconds; one below 60 seconds becomes 300.
 int16_t InactivityLimitSeconds(DoorState& state);
 // The caller's minutes as of now (the door's count), or as of a time of day

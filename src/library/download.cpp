@@ -1,7 +1,10 @@
 // Sending one article to the caller through the external Zmodem sender,
 // archived first if he likes.
+#include <algorithm>
 #include <optional>
 
+#include "door/caller_line.h"
+#include "door/time_keeping.h"
 #include "frame/caller_input.h"
 #include "door/pause.h"
 #include "frame/exit.h"
@@ -25,13 +28,17 @@ struct Outgoing {
     bool archived = false;
 };
 
+// A sender still running when the caller's time is up gets this long to end.
+constexpr long long kTimeUpGraceMilliseconds = 10'000;
+
 // Runs a child program with the sysop's terminal handed over, then paints the
 // local screen again. callerFd < 0: the child keeps the door's own stdio.
-void RunChild(Door& door, const std::string& commandLine, int callerFd) {
+void RunChild(Door& door, const std::string& commandLine, int callerFd,
+              const ChildWatch& watch = {}) {
     Platform& platform = door.platform;
     platform.mirror.Present(platform.screen);  // what the door said before the child takes over
     platform.mirror.Suspend();
-    platform.processes.RunCommand(commandLine, callerFd);
+    platform.processes.RunCommand(commandLine, callerFd, watch);
     platform.mirror.Resume();
     platform.mirror.Present(platform.screen);
 }
@@ -97,6 +104,30 @@ Outgoing ArchiveIfWanted(Library& library, ArticleEntry& article) {
     return outgoing;
 }
 
+// While the sender has the line: the caller's end, a line that takes nothing
+// for the inactivity limit and the end of the caller's time end it.
+ChildWatch SenderWatch(Door& door) {
+    const SerialLine& line = door.platform.line;
+    const long long timeUpAt =
+        MillisecondsAtSecond(door, SecondTimeExpires(door.state)) + kTimeUpGraceMilliseconds;
+    return {.lineReadFd = line.Fd(),
+            .lineWriteFd = line.WriteFd(),
+            .timeLeftMilliseconds = std::max(0LL, timeUpAt - door.platform.clock.Milliseconds()),
+            .stallMilliseconds = 1000LL * InactivityLimitSeconds(door.state)};
+}
+
+// A sender the watch ended: the caller is gone, or his time is.
+void EndAfterSender(Door& door, ChildEnd end) {
+    if (end == ChildEnd::CallerGone) {
+        door.platform.line.DropPending();
+        CarrierLost(door);
+    }
+    if (end == ChildEnd::TimeUp) {
+        UpdateTimeLeft(door);
+        CheckTimeLeft(door, SecondsNow(door));
+    }
+}
+
 void SendFile(Library& library, const std::string& downloadName, const Outgoing& outgoing) {
     Door& door = library.door;
     const SysopConfig& config = library.config;
@@ -104,11 +135,13 @@ void SendFile(Library& library, const std::string& downloadName, const Outgoing&
     PrintCentred(door, 11, "Hit ^CTRL-X^ several times to %|abort| the download.", {.fg = 15});
     PrintAt(door, 14, 1, "", {.fg = 15});  // the sender's own output starts on row 14
     SerialLine& line = door.platform.line;
+    SendAllPending(door);  // the sender writes to the line itself
     RunChild(door,
              SenderCommandLine(config.protocolCommand, door.state.comPort, config.protocolArguments,
                                outgoing.path),
-             line.HandToChild());
+             line.HandToChild(), SenderWatch(door));
     line.TakeBackFromChild();
+    EndAfterSender(door, door.platform.processes.LastChildEnd());
     LetReceiverFinish(door);
 }
 

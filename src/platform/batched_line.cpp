@@ -127,9 +127,10 @@ void FlushingMirror::LeaveLines(const std::vector<std::string>& lines, bool fail
     inner_.LeaveLines(lines, failure);
 }
 
-int FlushingProcesses::RunCommand(const std::string& commandLine, int callerFd) {
+int FlushingProcesses::RunCommand(const std::string& commandLine, int callerFd,
+                                  const ChildWatch& watch) {
     line_.Flush();
-    return inner_.RunCommand(commandLine, callerFd);
+    return inner_.RunCommand(commandLine, callerFd, watch);
 }
 
 int FlushingProcesses::RunShell() {

@@ -88,7 +88,8 @@ class FlushingMirror : public ScreenMirror {
 class FlushingProcesses : public Processes {
   public:
     FlushingProcesses(Processes& inner, BatchedLine& line) : inner_(inner), line_(line) {}
-    int RunCommand(const std::string& commandLine, int callerFd) override;
+    int RunCommand(const std::string& commandLine, int callerFd, const ChildWatch& watch) override;
+    ChildEnd LastChildEnd() const override { return inner_.LastChildEnd(); }
     int RunShell() override;
     std::string GetEnv(const std::string& name) override { return inner_.GetEnv(name); }
 

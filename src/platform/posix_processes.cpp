@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/child_watch.h"
 #include "platform/signals.h"
 
 namespace {
@@ -43,18 +44,24 @@ struct ChildProgram {
     _exit(127);
 }
 
-int WaitForChild(pid_t child) {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
+int ExitStatus(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
 }
 
-// Runs the program and waits; -1 when it could not be started.
-int Start(const ChildProgram& program, const ChildStreams& streams) {
+int WaitForChild(pid_t child) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return ExitStatus(status);
+}
+
+// Runs the program and waits, the watch kept meanwhile; -1 when it could not
+// be started.
+int Start(const ChildProgram& program, const ChildStreams& streams, const ChildWatch& watch,
+          ChildEnd& end) {
     int failurePipe[2];
     if (pipe2(failurePipe, O_CLOEXEC) != 0) return -1;
     InterruptsIgnored interruptsIgnored;
@@ -71,8 +78,11 @@ int Start(const ChildProgram& program, const ChildStreams& streams) {
         got = read(failurePipe[0], &execError, sizeof execError);
     } while (got < 0 && errno == EINTR);
     close(failurePipe[0]);
-    const int status = WaitForChild(child);
-    return got > 0 ? -1 : status;
+    if (got > 0) {
+        WaitForChild(child);
+        return -1;
+    }
+    return WatchChild(child, watch, end);
 }
 
 // A blocking view of a descriptor for as long as a child uses it: the door's
@@ -93,10 +103,10 @@ class BlockingWhileChildRuns {
 };
 
 // Starts the program with the sysop's terminal handed over, and takes it back.
-int Spawn(const ChildProgram& program, const ChildStreams& streams,
-          const std::function<void()>& release, const std::function<void()>& retake) {
+int Spawn(const ChildProgram& program, const ChildStreams& streams, const ChildWatch& watch,
+          ChildEnd& end, const std::function<void()>& release, const std::function<void()>& retake) {
     if (release) release();
-    const int status = Start(program, streams);
+    const int status = Start(program, streams, watch, end);
     if (retake) retake();
     return status;
 }
@@ -143,7 +153,8 @@ std::string ChildPath() {
     return LibexecDir() + ":" + (inherited ? inherited : "/usr/bin:/bin");
 }
 
-int PosixProcesses::RunCommand(const std::string& commandLine, int callerFd) {
+int PosixProcesses::RunCommand(const std::string& commandLine, int callerFd,
+                               const ChildWatch& watch) {
     const SysopConsole console = Console();
     const NullDevice null;
     ChildStreams streams;
@@ -158,7 +169,7 @@ int PosixProcesses::RunCommand(const std::string& commandLine, int callerFd) {
     ChildProgram program{{"/bin/sh", "-c", commandLine}, ChildPath()};
 
     const BlockingWhileChildRuns blocking(callerFd);
-    return Spawn(program, streams, release_, retake_);
+    return Spawn(program, streams, watch, lastEnd_, release_, retake_);
 }
 
 int PosixProcesses::RunShell() {
@@ -172,7 +183,7 @@ int PosixProcesses::RunShell() {
     }
     const char* shell = std::getenv("SHELL");
     ChildProgram program{{shell != nullptr && *shell != '\0' ? shell : "/bin/sh"}, ""};
-    return Spawn(program, streams, release_, retake_);
+    return Spawn(program, streams, {}, lastEnd_, release_, retake_);
 }
 
 std::string EnvironmentValue(const std::string& name) {

@@ -30,7 +30,8 @@ std::string EnvironmentValue(const std::string& name);  // "" when unset
 
 class PosixProcesses : public Processes {
   public:
-    int RunCommand(const std::string& commandLine, int callerFd) override;
+    int RunCommand(const std::string& commandLine, int callerFd, const ChildWatch& watch) override;
+    ChildEnd LastChildEnd() const override { return lastEnd_; }
     int RunShell() override;
     std::string GetEnv(const std::string& name) override;
 
@@ -46,4 +47,5 @@ class PosixProcesses : public Processes {
 
     std::function<SysopConsole()> console_;
     std::function<void()> release_, retake_;
+    ChildEnd lastEnd_ = ChildEnd::Exited;
 };

@@ -15,6 +15,9 @@ namespace {
 
 constexpr size_t kRelayChunk = 4096;
 constexpr size_t kMostHeldForChild = 64 * 1024;
+// The program's bytes the caller's line may hold before the relay stops
+// reading them: a stalled caller stalls the program, not the door's memory.
+constexpr size_t kMostHeldForCaller = 64 * 1024;
 constexpr int kRelayPollMilliseconds = 250;
 
 const telnet_telopt_t kOptions[] = {
@@ -206,15 +209,19 @@ void TelnetLine::Relay() {
     for (;;) {
         // The caller waits while the program has not taken what came before.
         const bool takeFromCaller = callerOpen && toChild_.size() < kMostHeldForChild;
-        const short childEvents = POLLIN | (toChild_.empty() ? 0 : POLLOUT);
-        pollfd fds[3] = {{takeFromCaller ? inner_.Fd() : -1, POLLIN, 0},
+        inner_.SendPending();
+        const bool callerFull = inner_.PendingBytes() >= kMostHeldForCaller;
+        const short childEvents = static_cast<short>((callerFull ? 0 : POLLIN) |
+                                                     (toChild_.empty() ? 0 : POLLOUT));
+        pollfd fds[4] = {{takeFromCaller ? inner_.Fd() : -1, POLLIN, 0},
                          {relayEnd_, childEvents, 0},
-                         {stopPipe_[0], POLLIN, 0}};
+                         {stopPipe_[0], POLLIN, 0},
+                         {inner_.PendingBytes() > 0 ? inner_.WriteFd() : -1, POLLOUT, 0}};
         if (takeFromCaller && inner_.ByteWaiting())
             fds[0].revents = POLLIN;
         else
-            poll(fds, 3, kRelayPollMilliseconds);
-        if ((fds[1].revents & ~POLLOUT) != 0 && !RelayToCaller()) break;
+            poll(fds, 4, kRelayPollMilliseconds);
+        if ((fds[1].revents & ~POLLOUT) != 0 && !RelayToCaller(false)) break;
         if (fds[0].revents != 0) {
             Receive();
             if (!inner_.Carrier()) {
@@ -224,7 +231,7 @@ void TelnetLine::Relay() {
         }
         if (!WriteToChild()) break;
         if (fds[2].revents != 0) {
-            RelayToCaller();
+            RelayToCaller(true);
             return;
         }
     }
@@ -249,10 +256,12 @@ bool TelnetLine::WriteToChild() {
     return true;
 }
 
-// What the program wrote, escaped, to the caller; false when its end is closed.
-bool TelnetLine::RelayToCaller() {
+// What the program wrote, escaped, to the caller, as far as the caller's line
+// holds it (everything at the stop); false when its end is closed.
+bool TelnetLine::RelayToCaller(bool everything) {
     char chunk[kRelayChunk];
     for (;;) {
+        if (!everything && inner_.PendingBytes() >= kMostHeldForCaller) return true;
         const ssize_t count = read(relayEnd_, chunk, sizeof chunk);
         if (count > 0) {
             if (inner_.Carrier()) telnet_send(telnet_, chunk, static_cast<size_t>(count));

@@ -63,7 +63,7 @@ class TelnetLine : public SerialLine {
     void TakeData(std::string_view data);
     bool SendOutgoing();
     void Relay();
-    bool RelayToCaller();
+    bool RelayToCaller(bool everything);
     bool WriteToChild();
 
     static void Handler(telnet_t* telnet, telnet_event_t* event, void* self);

@@ -85,7 +85,9 @@ void FakeClock::Wait(const WaitSet& set) {
     } while (set.untilMilliseconds >= 0 && !(wakes && wakes()));
 }
 
-int FakeProcesses::RunCommand(const std::string& commandLine, int callerFd) {
+int FakeProcesses::RunCommand(const std::string& commandLine, int callerFd,
+                              const ChildWatch& watch) {
+    watches.push_back(watch);
     commands.push_back(commandLine);
     callerFds.push_back(callerFd);
     return result;

@@ -109,12 +109,15 @@ public:
 
 class FakeProcesses : public Processes {
 public:
-    int RunCommand(const std::string& commandLine, int callerFd) override;
+    int RunCommand(const std::string& commandLine, int callerFd, const ChildWatch& watch) override;
+    ChildEnd LastChildEnd() const override { return end; }
     int RunShell() override { ++shells; return 0; }
     std::string GetEnv(const std::string& name) override;
 
     std::vector<std::string> commands;
     std::vector<int> callerFds;
+    std::vector<ChildWatch> watches;
+    ChildEnd end = ChildEnd::Exited;  // how every child ends
     int result = 0;
     int shells = 0;
     std::vector<std::pair<std::string, std::string>> environment;

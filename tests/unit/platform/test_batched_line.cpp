@@ -62,7 +62,7 @@ class LoggedMirror : public ScreenMirror {
 class LoggedProcesses : public Processes {
   public:
     explicit LoggedProcesses(Events& events) : events_(events) {}
-    int RunCommand(const std::string&, int) override {
+    int RunCommand(const std::string&, int, const ChildWatch&) override {
         events_.log.push_back("run");
         return 0;
     }
@@ -100,7 +100,7 @@ TEST(BatchedLine, AScreensBytesLeaveInOneWriteBeforeTheDoorWaitsOrHandsOver) {
         {"present", [](Rig& r) { r.mirror.Present(r.screen); }},
         {"suspend", [](Rig& r) { r.mirror.Suspend(); }},
         {"last words", [](Rig& r) { r.mirror.LeaveLines({"bye"}, false); }},
-        {"run", [](Rig& r) { r.processes.RunCommand("sz x", 5); }},
+        {"run", [](Rig& r) { r.processes.RunCommand("sz x", 5, {}); }},
         {"shell", [](Rig& r) { r.processes.RunShell(); }},
         {"hand over", [](Rig& r) { r.line.HandToChild(); }},
         {"dtr off", [](Rig& r) { r.line.SetDtr(false); }},

@@ -62,13 +62,13 @@ TEST_F(ProcessesTest, ExitStatusOfTheCommand) {
         {"no_such_program_quillo_test 2>/dev/null", 127},
     };
     for (const auto& [command, status] : cases)
-        EXPECT_EQ(processes.RunCommand(command, -1), status) << command;
+        EXPECT_EQ(processes.RunCommand(command, -1, {}), status) << command;
 }
 
 TEST_F(ProcessesTest, TheCallersLineIsTheChildsStdinAndStdout) {
     CallerConnection caller;
     ASSERT_EQ(write(caller.ends[1], "abc\n", 4), 4);
-    EXPECT_EQ(processes.RunCommand("read answer; echo \"got:$answer\"", caller.door()), 0);
+    EXPECT_EQ(processes.RunCommand("read answer; echo \"got:$answer\"", caller.door(), {}), 0);
     EXPECT_EQ(caller.CallerReads(), "got:abc\n");
 }
 
@@ -76,7 +76,7 @@ TEST_F(ProcessesTest, TheDoorsWrappersComeFirstOnPath) {
     const std::string libexec = LibexecDir();
     ASSERT_TRUE(fs::is_directory(libexec)) << libexec;
     CallerConnection caller;
-    EXPECT_EQ(processes.RunCommand("printf '%s\\n' \"$PATH\"; command -v PKZIP", caller.door()), 0);
+    EXPECT_EQ(processes.RunCommand("printf '%s\\n' \"$PATH\"; command -v PKZIP", caller.door(), {}), 0);
     EXPECT_EQ(caller.CallerReads(),
               libexec + ":" + std::getenv("PATH") + "\n" + libexec + "/PKZIP\n");
 }
@@ -87,7 +87,7 @@ TEST_F(ProcessesTest, TheChildGetsTheLineBlocking) {
     CallerConnection caller;
     const int flags = fcntl(caller.door(), F_GETFL);
     ASSERT_EQ(fcntl(caller.door(), F_SETFL, flags | O_NONBLOCK), 0);
-    EXPECT_EQ(processes.RunCommand("grep '^flags' /proc/self/fdinfo/0", caller.door()), 0);
+    EXPECT_EQ(processes.RunCommand("grep '^flags' /proc/self/fdinfo/0", caller.door(), {}), 0);
     EXPECT_NE(fcntl(caller.door(), F_GETFL) & O_NONBLOCK, 0);
     const std::string line = caller.CallerReads();  // "flags:\t0100002"
     const long childFlags =
@@ -136,7 +136,7 @@ TEST_F(ProcessesTest, WhereTheChildsStreamsGo) {
             "a=$(readlink /proc/$$/fd/0) b=$(readlink /proc/$$/fd/1) c=$(readlink /proc/$$/fd/2);"
             " printf '%s\\n' \"$a\" \"$b\" \"$c\" > '" +
             output + "'";
-        ASSERT_EQ(processes.RunCommand(command, c.callerFd), 0) << c.name;
+        ASSERT_EQ(processes.RunCommand(command, c.callerFd, {}), 0) << c.name;
         std::vector<std::string> links;
         std::istringstream lines(ReadBack("streams"));
         for (std::string line; std::getline(lines, line);) links.push_back(line);
@@ -150,7 +150,7 @@ TEST_F(ProcessesTest, TheTerminalIsHandedOverAroundAChild) {
     processes.SetTerminalHandOver(
         [&] { events.push_back(fs::exists(marker) ? "release after" : "release"); },
         [&] { events.push_back(fs::exists(marker) ? "retake" : "retake before"); });
-    EXPECT_EQ(processes.RunCommand("touch '" + marker.string() + "'", -1), 0);
+    EXPECT_EQ(processes.RunCommand("touch '" + marker.string() + "'", -1, {}), 0);
     EXPECT_EQ(events, (std::vector<std::string>{"release", "retake"}));
 }
 
