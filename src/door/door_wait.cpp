@@ -43,11 +43,13 @@ long long StallLimitMilliseconds(Door& door) {
 }
 
 // The caller takes nothing more: what is pending goes, and a send that is
-// not part of an exit takes the carrier-lost path.
+// not part of an exit takes the carrier-lost path. The rules' own prints go
+// on to the exit they lead to.
 void CallerTakesNothing(Door& door) {
     door.platform.line.DropPending();
     door.work.carrierLost = true;
-    if (door.work.listeningForCarrier && !door.work.exiting) throw CallerGone{};
+    if (door.work.listeningForCarrier && !door.work.exiting && !door.work.keepingRules)
+        throw CallerGone{};
 }
 
 int WriteFdWhilePending(SerialLine& line) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/child_watch.h"
 #include "platform/posix_processes.h"
 #include "platform/signals.h"
 #include "pseudo_terminal.h"
@@ -198,6 +199,41 @@ TEST_F(ProcessesTest, EnvironmentVariables) {
     ScopedEnv unset("QUILLO_TEST_UNSET", std::nullopt);
     EXPECT_EQ(processes.GetEnv("QUILLO_TEST_VALUE"), "C:\\PCB");
     EXPECT_EQ(processes.GetEnv("QUILLO_TEST_UNSET"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A child that has the caller's line and would run for ever: the watch ends
+// it, with everything it started, and says why.
+TEST(ChildWatchTest, TheCallersEndAStalledLineOrTheTimeEndsTheChildAndItsChildren) {
+    struct Case {
+        const char* name;
+        const char* command;
+        bool callerCloses;
+        long long timeLeftMilliseconds, stallMilliseconds;
+        ChildEnd end;
+    };
+    for (const Case& c : {
+             Case{"half-close", "sleep 30 & wait", true, -1, -1, ChildEnd::CallerGone},
+             Case{"time up", "sleep 30 & wait", false, 300, -1, ChildEnd::TimeUp},
+             // A full line that never drains: nobody reads the caller's end.
+             Case{"stalled line", "yes", false, -1, 1500, ChildEnd::CallerGone},
+             Case{"TERM ignored", "trap '' TERM; sleep 30 & wait; sleep 30", false, 300, -1,
+                  ChildEnd::TimeUp},
+         }) {
+        CallerConnection caller;
+        if (c.callerCloses) shutdown(caller.ends[1], SHUT_WR);
+        PosixProcesses processes;
+        const ChildWatch watch{caller.door(), caller.door(), c.timeLeftMilliseconds,
+                               c.stallMilliseconds};
+
+        processes.RunCommand(c.command, caller.door(), watch);
+
+        EXPECT_EQ(processes.LastChildEnd(), c.end) << c.name;
+        EXPECT_TRUE(DescendantsOf(getpid()).empty()) << c.name << ": a child was left";
+    }
 }
 
 }  // namespace
