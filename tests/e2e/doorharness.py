@@ -22,6 +22,7 @@ API (all waits raise AssertionError with both screens when they time out):
     door.caller.received                   # every byte the door sent, as bytes
     door.caller.wait_bytes(n) -> float     # until more than n bytes came; when (perf_counter)
     door.caller.hang_up()                  # the caller drops the line
+    door.caller.stop_reading()             # the caller's terminal takes nothing more
     door.sysop.wait_for("Aborting")        # the sysop's console, same calls
     door.sysop.press("F10")                # a named key (KEYS) or raw text
     door.terminate()                       # SIGTERM, as a host stopping a door
@@ -196,6 +197,19 @@ class _Terminal:
         self._decode = decode
         self._lock = threading.Lock()
         self.peer = None  # the other terminal, for failure reports
+        self.stalled = threading.Event()
+
+    def stop_reading(self):
+        """The terminal takes nothing more, as a stalled caller's: what the door
+        sends stays in the line until the line is full."""
+        self.stalled.set()
+
+    def _stalls(self):
+        """True, after a short sleep, while the terminal takes nothing."""
+        if not self.stalled.is_set():
+            return False
+        time.sleep(0.05)
+        return True
 
     def _feed(self, data):
         arrival = time.perf_counter()
@@ -291,7 +305,7 @@ class CallerLine(_Terminal):
 
     def _read(self):
         while not self._stop.is_set():
-            if self._holding():
+            if self._holding() or self._stalls():
                 continue
             ready, _, _ = select.select([self.master], [], [], 0.05)
             if not ready:

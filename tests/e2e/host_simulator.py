@@ -5,8 +5,13 @@
     host = HostedDoor(directory, "unix")    # one end of a Unix-domain socket pair
     host = HostedDoor(directory, "pty")     # comm type 0, the door on a pseudo-terminal
     host = HostedDoor(directory, "tcp", drop_file="DOOR.SYS")  # DOOR.SYS and QUILLO_COM1=fd:N
+    host = HostedDoor(directory, "tcp", drop_file="DOOR.SYS", door_sys=lines)  # its lines
+    host = HostedDoor(directory, "tcp", receive_buffer=4096)  # the caller's SO_RCVBUF
     host.caller.wait_for("...")             # the caller's screen (pyte), as in doorharness
     host.caller.type("3\\r")
+    host.caller.wire                        # every byte off the socket, telnet commands too
+    host.caller.half_close()                # shutdown(SHUT_WR), and nothing more is read
+    host.caller.reset()                     # the connection reset (SO_LINGER 0, close)
     host.wait_exit() -> int                 # the door's exit code
 
 On a socket the caller is Python's telnetlib (a real telnet client: it answers the
@@ -24,6 +29,7 @@ import codecs
 import os
 import select
 import socket
+import struct
 import subprocess
 import sys
 import threading
@@ -103,7 +109,8 @@ class _ReceiverHandOver:
         self._feed(data)
 
     def receive_with(self, argv, directory, timeout=60):
-        """Runs the receiver in directory on the connection until it exits.
+        """Runs the receiver in directory on the connection until it exits, or
+        until the caller stops reading (stop_reading: then it is killed).
         Returns the receiver's exit code; its standard error is in .errors."""
         self._paused.clear()
         self._pause.set()
@@ -122,7 +129,8 @@ class _ReceiverHandOver:
             receiver.stdin.write(pending)
             receiver.stdin.flush()
             deadline = time.monotonic() + timeout
-            while receiver.poll() is None and time.monotonic() < deadline:
+            while (receiver.poll() is None and time.monotonic() < deadline
+                   and not self.stalled.is_set()):
                 ready, _, _ = select.select([fd, receiver.stdout], [], [], 0.05)
                 if receiver.stdout in ready:
                     data = os.read(receiver.stdout.fileno(), 65536)
@@ -151,6 +159,28 @@ class _ReceiverHandOver:
         return receiver.returncode
 
 
+class _RecordingTelnet(telnetlib.Telnet):
+    """telnetlib, keeping every byte as it came off the socket (commands too)."""
+
+    wire = b""
+
+    def fill_rawq(self):
+        if self.irawq >= len(self.rawq):
+            self.rawq, self.irawq = b"", 0
+        data = self.sock.recv(65536)
+        self.eof = not data
+        self.rawq += data
+        self.wire += data
+
+    def read_once(self):
+        """The data of one read of the socket (read_very_eager reads on while
+        more comes, so a caller who stops reading would stop only when the
+        door does)."""
+        self.fill_rawq()
+        self.process_rawq()
+        return self.read_very_lazy()
+
+
 class TelnetCaller(_ReceiverHandOver, _Terminal):
     """A telnet client on a connected socket; its screen shows CP437."""
 
@@ -158,7 +188,7 @@ class TelnetCaller(_ReceiverHandOver, _Terminal):
 
     def __init__(self, sock):
         super().__init__("caller", codecs.getincrementaldecoder("cp437")("replace").decode)
-        self.telnet = telnetlib.Telnet()
+        self.telnet = _RecordingTelnet()
         self.telnet.sock = sock
         self.sock = sock
         self.screen.answer = lambda text: self.telnet.write(text.encode("ascii"))
@@ -169,13 +199,13 @@ class TelnetCaller(_ReceiverHandOver, _Terminal):
 
     def _read(self):
         while not self._stop.is_set():
-            if self._reader_pauses():
+            if self._reader_pauses() or self._stalls():
                 continue
             ready, _, _ = select.select([self.sock], [], [], 0.05)
             if not ready:
                 continue
             try:
-                data = self.telnet.read_very_eager()
+                data = self.telnet.read_once()
             except (EOFError, OSError):
                 break
             if data:
@@ -191,8 +221,23 @@ class TelnetCaller(_ReceiverHandOver, _Terminal):
         self.telnet.rawq, self.telnet.irawq = b"", 0
         return pending
 
+    @property
+    def wire(self):
+        return self.telnet.wire
+
     def type(self, data):
         self.telnet.write(data.encode("cp437") if isinstance(data, str) else data)
+
+    def half_close(self):
+        """The caller sends its end of stream and reads nothing more."""
+        self.stop_reading()
+        self.sock.shutdown(socket.SHUT_WR)
+
+    def reset(self):
+        """The connection is reset: a close with linger 0 sends RST, not FIN."""
+        self.stop_reading()
+        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        self.hang_up()
 
     def hang_up(self):
         if self._stop.is_set():
@@ -229,10 +274,13 @@ class PtyConsole(CallerLine):
 class HostedDoor:
     """The door started by the simulated host for one caller."""
 
-    def __init__(self, directory, kind, env=None, drop_file="DOOR32.SYS"):
+    def __init__(self, directory, kind, env=None, drop_file="DOOR32.SYS", door_sys=DOOR_SYS,
+                 receive_buffer=None):
         assert QUILLO, "QUILLO_BIN is not set"
         self.directory = directory
         self.drop_file = drop_file
+        self.door_sys = door_sys  # the lines of a DOOR.SYS the host writes
+        self.receive_buffer = receive_buffer  # the caller's SO_RCVBUF in bytes, set before connect
         put_lines(directory / "quillo!.cfg", [drop_file.lower(), "Night Owl BBS", "Sam", "Sysop"])
         environment = {"TERM": "xterm-256color", "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
                        "HOME": str(directory), "LANG": "C.UTF-8", **(env or {})}
@@ -248,7 +296,10 @@ class HostedDoor:
             listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
             listener.bind(("127.0.0.1", 0))
             listener.listen(1)
-            client = socket.create_connection(listener.getsockname())
+            client = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            if self.receive_buffer:  # a small window fills after a few kilobytes
+                client.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, self.receive_buffer)
+            client.connect(listener.getsockname())
             handed, _ = listener.accept()
             listener.close()
         else:
@@ -256,7 +307,7 @@ class HostedDoor:
         if self.drop_file == "DOOR32.SYS":
             put_lines(self.directory / "DOOR32.SYS", door32_lines(2, handed.fileno()))
         else:  # a host script passing its socket's number
-            put_lines(self.directory / self.drop_file, DOOR_SYS)
+            put_lines(self.directory / self.drop_file, self.door_sys)
             environment["QUILLO_COM1"] = f"fd:{handed.fileno()}"
         self.caller = TelnetCaller(client)
         self.sysop = PtyConsole()

@@ -5,9 +5,22 @@ than about a second of CPU after a flood, writes the drop file back and puts
 only printable text into the sysop's files. Each row measures its figure
 (time to the end, CPU, peak memory, lines lost) and prints it with -s."""
 
+import contextlib
+import fcntl
+import os
+import shutil
+import struct
+import termios
+import threading
+import time
+
 import pytest
 
+from doorharness import DOOR_SYS, copy_demo, put_lines, read_lines
+from host_simulator import HostedDoor
+from test_faults import FAKETIME, FIRST_PROMPT, to_gallery
 from test_faults import Case, system_log  # noqa: F401  (the module's system-log listener)
+from test_hosts_socket import RZ, download
 
 
 def report(name, **figures):
@@ -15,7 +28,310 @@ def report(name, **figures):
     print(f"\n{name}: " + ", ".join(f"{key}={value}" for key, value in figures.items()))
 
 
+MAIN_MENU = "Q=Quit Door"
+MENU_ONE = "Q=Quit to Main"
+
+
+def seconds(start, end):
+    return round(end - start, 1)
+
+
+@contextlib.contextmanager
+def hosted(directory, kind, **options):
+    """A door started by the host simulator, ended whatever the row does."""
+    door = HostedDoor(directory, kind, **options)
+    try:
+        yield door
+    finally:
+        door.close()
+
+
+def door_sys_with_minutes(minutes_left):
+    """DOOR_SYS with the caller's time left (line 18 in seconds, line 19 in minutes)."""
+    lines = list(DOOR_SYS)
+    lines[17], lines[18] = str(minutes_left * 60), str(minutes_left)
+    return lines
+
+
+def assert_written_back(path, original_lines, minutes_left):
+    """The drop file replaced, the minutes left on line 19 one of minutes_left."""
+    written = read_lines(path)
+    assert written[:18] + written[19:] == original_lines[:18] + original_lines[19:]
+    assert int(written[18]) in minutes_left, f"{written[18]} minutes written back"
+
+
+def big_ansi_article(library, megabytes=30):
+    """The gallery's first article (GALLERY.ANS) as megabytes of coloured block
+    rows; its saved cursor makes it a picture, sent whole without pages."""
+    rows = b"".join(b"\x1b[1;%dm" % (31 + colour) + b"\xdb" * 70 + b"\x1b[0m\r\n"
+                    for colour in range(7))
+    megabyte = rows * ((1 << 20) // len(rows))
+    with open(library / "GALLERY.ANS", "wb") as picture:
+        picture.write(b"\x1b[s")
+        for _ in range(megabytes):
+            picture.write(megabyte)
+
+
+def stall_mid_article(caller, after_bytes=100_000):
+    """Into the big article; once after_bytes of it came, the caller reads no more."""
+    to_gallery(caller)
+    sent = len(caller.received)
+    caller.type("1\r")
+    caller.wait_bytes(sent + after_bytes, timeout=30)
+    caller.stop_reading()
+    return time.monotonic()
+
+
+def unread_bytes(fd):
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]
+
+
+def wait_line_full(fd, timeout=10):
+    """Until what waits unread at the caller's end (fd) stops growing: the
+    door's next send meets a full line."""
+    deadline = time.monotonic() + timeout
+    last, steady_since = -1, time.monotonic()
+    while time.monotonic() < deadline:
+        waiting = unread_bytes(fd)
+        if waiting != last:
+            last, steady_since = waiting, time.monotonic()
+        elif waiting > 0 and time.monotonic() - steady_since > 0.3:
+            return waiting
+        time.sleep(0.02)
+    raise AssertionError(f"the line never filled: {last} bytes unread")
+
+
+def early_in_a_minute(latest_second=40):
+    """Until the clock's second is at most latest_second: the time limit of a
+    caller with two minutes left falls on the next minute of the clock, and
+    must not fall before the row has stalled."""
+    while time.time() % 60 > latest_second:
+        time.sleep(0.2)
+    started_wall, started = time.time(), time.monotonic()
+    return started, started + 60 - started_wall % 60
+
+
+def stalled_reader_at_the_limit(kind):
+    """A caller with two minutes left stops reading in the middle of a 30 MB
+    picture: the door still ends the visit at the time limit, writes the drop
+    file back with the time spent, and leaves nothing running."""
+    def row(case):
+        lines = door_sys_with_minutes(2)
+        if kind == "tcp":
+            library = copy_demo(case.tmp / "library")
+        else:
+            library = case.library()
+            put_lines(library / "DOOR.SYS", lines)
+        big_ansi_article(library)
+        started, limit = early_in_a_minute()
+        if kind == "tcp":
+            door = hosted(library, "tcp", drop_file="DOOR.SYS", door_sys=lines,
+                          receive_buffer=4096)
+        else:
+            door = contextlib.nullcontext(case.remote(library))
+        with door as run:
+            run.caller.wait_for(FIRST_PROMPT)
+            stalled = stall_mid_article(run.caller)
+            try:
+                code = run.wait_exit(timeout=limit - time.monotonic() + 15)
+            finally:
+                ended = time.monotonic()
+                report(f"stalled-reader-{kind}-limit", stall_to_end_s=seconds(stalled, ended),
+                       end_after_limit_s=seconds(limit, ended),
+                       limit_after_start_s=seconds(started, limit))
+            assert code == 0
+            run.assert_no_process_left()
+            assert_written_back(library / "DOOR.SYS", lines, minutes_left=(0, 1))
+    return row
+
+
+def stalled_reader_f8(case):
+    """The same stall with time to spare, then the sysop sends the caller
+    back with F8: the door ends within a second or two, the drop file written back."""
+    library = case.library()
+    big_ansi_article(library)
+    run = case.remote(library)
+    stall_mid_article(run.caller)
+    wait_line_full(run.caller.master)
+    run.sysop.press("F8")
+    pressed = time.monotonic()
+    try:
+        code = run.wait_exit(timeout=10)
+    finally:
+        report("stalled-reader-F8", f8_to_exit_s=seconds(pressed, time.monotonic()))
+    assert code == 0
+    run.assert_no_process_left()
+    assert_written_back(library / "DOOR.SYS", DOOR_SYS, minutes_left=(44, 45))
+
+
+DOWNLOAD_MEGABYTES = 48
+
+
+def add_big_download(library):
+    """Article 4 of the gallery: DOWNLOAD_MEGABYTES of random bytes."""
+    with open(library / "BIG.DAT", "wb") as article:
+        for _ in range(DOWNLOAD_MEGABYTES):
+            article.write(os.urandom(1 << 20))
+    menu3 = (library / "menu3.cfg").read_bytes().split(b"\r\n")
+    menu3[3] = b'"A big download","BIG.DAT",1,"T",14'
+    (library / "menu3.cfg").write_bytes(b"\r\n".join(menu3))
+
+
+def wait_received(directory, count, timeout=30):
+    """Until the receiver has written more than count bytes into directory."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        got = sum(entry.stat().st_size for entry in directory.iterdir())
+        if got > count:
+            return got
+        time.sleep(0.02)
+    raise AssertionError(f"the receiver got {got} bytes within {timeout} s")
+
+
+def broken_download(ending, telnet):
+    """A socket caller's connection ends in the middle of a download, closed
+    half-way (its end of stream sent, nothing more read) or reset: the door
+    takes the carrier-lost exit with the drop file written back, and neither
+    it nor the sender is left running."""
+    def row(case):
+        if shutil.which("rz") is None:
+            pytest.skip("needs lrzsz")
+        library = copy_demo(case.tmp / "library")
+        add_big_download(library)
+        received = case.tmp / "received"
+        received.mkdir()
+        env = {} if telnet else {"QUILLO_TELNET": "off"}
+        with hosted(library, "tcp", drop_file="DOOR.SYS", env=env) as host:
+            caller = host.caller
+            caller.escaped = telnet
+            caller.wait_for(FIRST_PROMPT)
+            to_gallery(caller)
+            caller.wait_for("4.] A big download")
+            download(caller, 4)
+            receiving = threading.Thread(target=caller.receive_with, args=(RZ, received),
+                                         daemon=True)
+            receiving.start()
+            got = wait_received(received, 4 << 20)
+            caller.stop_reading()
+            receiving.join(timeout=10)
+            getattr(caller, ending)()
+            broken = time.monotonic()
+            try:
+                code = host.wait_exit(timeout=20)
+            finally:
+                name = f"{ending.replace('_', '-')}-mid-download" + ("" if telnet else "-telnet-off")
+                report(name, seconds_to_end=seconds(broken, time.monotonic()),
+                       received_mb=round(got / (1 << 20), 1))
+            assert code == 0
+            host.assert_no_process_left()
+            assert "Carrier lost ..." in "\n".join(host.sysop.full_screen_rows())
+            assert_written_back(library / "DOOR.SYS", DOOR_SYS, minutes_left=(44, 45))
+            assert "FILE DOWNLOADED" not in read_lines(library / "quillo.log")
+    return row
+
+
+def faked_wall_clock(clock_file):
+    """The door's environment for libfaketime: the wall clock moved by the
+    offset in clock_file (read at every call), the monotonic clock left alone."""
+    clock_file.write_text("+0\n")
+    return {"LD_PRELOAD": FAKETIME, "FAKETIME_TIMESTAMP_FILE": str(clock_file),
+            "FAKETIME_NO_CACHE": "1", "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+            "ASAN_OPTIONS": "verify_asan_link_order=0"}
+
+
+def menu_one_and_back(caller):
+    caller.type("1\r")
+    caller.wait_for(MENU_ONE, timeout=5)
+    caller.type("Q\r")
+    caller.wait_for(MAIN_MENU, timeout=5)
+
+
+def clock_jump(name, offset_seconds):
+    """The wall clock set back or forward in the middle of a visit with 45
+    minutes left: the caller keeps reading and quits, and the door counts
+    the visit by the time that passed: no expiry, no keyboard time-out, the
+    minutes left written back."""
+    def row(case):
+        if not os.path.exists(FAKETIME):
+            pytest.skip("libfaketime is not installed")
+        library = case.library()
+        clock = case.tmp / "faketime"
+        run = case.remote(library, env=faked_wall_clock(clock))
+        run.caller.type("\r")
+        run.caller.wait_for("Welcome to the Quillo! article library")
+        run.caller.type("\r")
+        run.caller.wait_for(MAIN_MENU)
+        clock.write_text(f"{offset_seconds:+d}\n")
+        jumped = time.monotonic()
+        try:  # a door that ends early shows why below
+            while time.monotonic() - jumped < 4:
+                menu_one_and_back(run.caller)
+                time.sleep(0.5)
+            run.caller.type("Q\r")
+            run.caller.wait_for("Thank you for visiting the Quillo! library", timeout=5)
+            run.caller.type("\r")
+        except (AssertionError, OSError):
+            pass
+        code = run.wait_exit(timeout=15)
+        shown = run.caller.received.decode("cp437")
+        expired, timed_out = "your time has expired" in shown, "Keyboard timeout" in shown
+        minutes = int(read_lines(library / "DOOR.SYS")[18])
+        report(name, minutes_left=minutes, expired=expired,
+               keyboard_timeout=timed_out, exit_code=code)
+        assert not expired and not timed_out
+        assert code == 0
+        assert_written_back(library / "DOOR.SYS", DOOR_SYS, minutes_left=(44, 45))
+    return row
+
+
+TELNET_OFFERS = b"\xff\xfb\x01"  # IAC WILL ECHO, the first of the door's offers
+
+
+def idle_socket_no_reopen(case):
+    """A socket caller idles at the main menu through the port-recovery
+    window (50-55 s): the socket is never reopened (no second set of telnet
+    offers), and a key typed at 52 s is echoed at once."""
+    library = copy_demo(case.tmp / "library")
+    with hosted(library, "tcp") as host:
+        caller = host.caller
+        caller.wait_for(FIRST_PROMPT)
+        caller.type("\r")
+        caller.wait_for("Welcome to the Quillo! article library")
+        caller.type("\r")
+        caller.wait_for(MAIN_MENU)
+        idle_from = time.monotonic()
+        time.sleep(52 - (time.monotonic() - idle_from))
+        sent = len(caller.received)
+        caller.type("1")
+        typed = time.monotonic()
+        try:
+            answer_s = round(caller.wait_bytes(sent, timeout=5) - typed, 3)
+        except AssertionError:
+            answer_s = None
+        time.sleep(max(0.0, 57 - (time.monotonic() - idle_from)))
+        offers = caller.wire.count(TELNET_OFFERS)
+        report("idle-socket-no-reopen", telnet_offer_sets=offers, key_answer_s=answer_s)
+        assert offers == 1
+        assert answer_s is not None and answer_s < 0.5
+        caller.hang_up()
+        assert host.wait_exit(timeout=10) == 0
+        host.assert_no_process_left()
+
+
 ROWS = [
+    pytest.param(stalled_reader_at_the_limit("tcp"), id="stalled-reader-tcp-limit"),
+    pytest.param(stalled_reader_at_the_limit("pty"), id="stalled-reader-pty-limit"),
+    pytest.param(stalled_reader_f8, id="stalled-reader-F8"),
+    pytest.param(broken_download("half_close", telnet=True), id="half-close-mid-download"),
+    pytest.param(broken_download("reset", telnet=True), id="reset-mid-download"),
+    pytest.param(broken_download("half_close", telnet=False),
+                 id="half-close-mid-download-telnet-off"),
+    pytest.param(broken_download("reset", telnet=False), id="reset-mid-download-telnet-off"),
+    pytest.param(clock_jump("clock-jump-minus-1h", -3600), id="clock-jump-minus-1h"),
+    pytest.param(clock_jump("clock-jump-minus-10min", -600), id="clock-jump-minus-10min"),
+    pytest.param(clock_jump("clock-jump-plus-1h", 3600), id="clock-jump-plus-1h"),
+    pytest.param(clock_jump("clock-jump-plus-1day", 86400), id="clock-jump-plus-1day"),
+    pytest.param(idle_socket_no_reopen, id="idle-socket-no-reopen"),
 ]
 
 
