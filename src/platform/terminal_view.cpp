@@ -19,6 +19,8 @@
 #include "platform/cp437.h"
 #include "platform/exit_guard.h"
 #include "platform/signals.h"
+#include "platform/system_log.h"
+#include "platform/terminal_type.h"
 
 namespace {
 
@@ -148,8 +150,15 @@ bool TerminalView::Take(const ConsoleChoice& choice) {
     // exit at once) only where it finds none.
     InstallSignalHandlers();
     unicode_ = PrepareUnicodeLocale();
-    const char* terminalType = std::getenv("TERM");
-    if (!StartCurses(terminalType != nullptr && *terminalType != '\0' ? terminalType : "xterm")) {
+    const char* term = std::getenv("TERM");
+    const TerminalTypeChoice terminalType =
+        ChooseTerminalType(term != nullptr ? term : "", fileno(output_));
+    if (!terminalType.warning.empty()) {
+        std::fprintf(output_, "%s\n", terminalType.warning.c_str());
+        std::fflush(output_);
+        LogToSystem(terminalType.warning);
+    }
+    if (terminalType.type.empty() || !StartCurses(terminalType.type.c_str())) {
         Drop();
         return false;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/keyboard.h"
@@ -189,6 +190,39 @@ TEST_F(TerminalViewTest, KeysAsTheDoorKnowsThem) {
         ASSERT_TRUE(WaitReadable(keyboard.Fd()));
         EXPECT_EQ(keyboard.ReadKey(), c.key) << c.bytes + 1;
         EXPECT_EQ(keyboard.ReadKey(), "");
+    }
+}
+
+// A TERM that terminfo does not know still gets a mirror and raw keys, and
+// the sysop a line saying what the console is drawn as.
+TEST_F(TerminalViewTest, AnUnknownTermFallsBackToXterm) {
+    struct Case {
+        std::optional<std::string> term;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"xterm-256color", ""},
+        {std::nullopt, ""},
+        {"nosuchterm", "TERM=nosuchterm is not a terminal type known here: the console is drawn "
+                       "as xterm"},
+    };
+    for (const Case& c : cases) {
+        const ScopedEnv term("TERM", c.term);
+        TerminalView view([this] { return Console(); });
+        TerminalKeyboard keyboard(view);
+        screen.Write("Mirrored");
+        view.Present(screen);
+        ASSERT_TRUE(view.HasTerminal()) << c.line;
+        const std::string drawn = Drawn();
+        EXPECT_NE(drawn.find("Mirrored"), std::string::npos) << c.line;
+        EXPECT_EQ(drawn.find("is not a terminal type") != std::string::npos, !c.line.empty());
+        if (!c.line.empty()) {
+            EXPECT_NE(drawn.find(c.line + "\r\n"), std::string::npos) << "one whole line";
+        }
+        EXPECT_EQ(pty.LocalModes() & ECHO, 0u) << c.line;
+        pty.Type("\x1bOA");
+        ASSERT_TRUE(WaitReadable(keyboard.Fd()));
+        EXPECT_EQ(keyboard.ReadKey(), ExtendedKey(ScanCode::Up)) << c.line;
     }
 }
 
