@@ -20,10 +20,26 @@ void OpenArticleFile(Library& library) {
                      [&] { library.reader.file.Open(CurrentArticle(library).fileName); });
 }
 
-bool ReadArticleLine(Library& library, std::string& line) {
+namespace {
+
+bool ReadArticlePiece(Library& library, std::string& piece, bool& lineEnded) {
     bool read = false;
-    GuardLibraryFile(library.door, [&] { read = library.reader.file.ReadLine(line); });
+    GuardLibraryFile(library.door, [&] {
+        read = library.reader.file.ReadLinePiece(piece, lineEnded, kMostShownLineBytes);
+    });
     return read;
+}
+
+}  // namespace
+
+bool ReadArticleLine(Library& library, std::string& line, const LinePieceSeen& seePiece) {
+    bool lineEnded = false;
+    if (!ReadArticlePiece(library, line, lineEnded)) return false;
+    if (seePiece) seePiece(line);
+    std::string rest;
+    while (!lineEnded && ReadArticlePiece(library, rest, lineEnded))
+        if (seePiece) seePiece(rest);
+    return true;
 }
 
 void MarkArticleEnd(Library& library) {
@@ -36,12 +52,12 @@ void CheckArticleEnd(Library& library) {
     if (CurrentArticle(library).lineCount < library.reader.linesRead) MarkArticleEnd(library);
 }
 
-bool NextArticleLine(Library& library, std::string& line) {
+bool NextArticleLine(Library& library, std::string& line, const LinePieceSeen& seePiece) {
     library.reader.linesRead += 1;
     CheckArticleEnd(library);
     if (library.reader.atEnd == "Y") return false;
     // A file shorter than its lineCount ends where the file does.
-    if (!ReadArticleLine(library, line)) {
+    if (!ReadArticleLine(library, line, seePiece)) {
         MarkArticleEnd(library);
         return false;
     }

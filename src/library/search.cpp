@@ -1,4 +1,8 @@
 // The keyword search through the open article.
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
 #include "door/pause.h"
 #include "frame/caller_input.h"
 #include "library/reader.h"
@@ -6,6 +10,34 @@
 #include "library/screens.h"
 #include "platform/text.h"
 #include "screen/markup.h"
+
+namespace {
+
+// Whether a line holds the keyword, looked for piece by piece as the line is
+// read: the end of the pieces before goes in front of each, so a keyword
+// across two is found too.
+class KeywordFinder {
+  public:
+    explicit KeywordFinder(const std::string& keyword) : keyword_(keyword) {}
+    void Look(std::string_view piece) {
+        if (found_) return;
+        tail_ += ToUpper(piece);
+        found_ = tail_.find(keyword_) != std::string::npos;
+        tail_.erase(0, tail_.size() - std::min(tail_.size(), keyword_.size() - 1));
+    }
+    // Whether the line looked at held it; the next line is looked at afresh.
+    bool TakeFound() {
+        tail_.clear();
+        return std::exchange(found_, false);
+    }
+
+  private:
+    const std::string& keyword_;
+    std::string tail_;
+    bool found_ = false;
+};
+
+}  // namespace
 
 Screen SearchArticle(Library& library) {
     Door& door = library.door;
@@ -24,11 +56,12 @@ Screen SearchScan(Library& library) {
     Door& door = library.door;
     ClearRows(door, 22, 23, 1);
     PrintCentred(door, 22, "Searching.....", {.fg = 12, .bg = 1, .blink = true});
+    KeywordFinder finder(library.search.keyword);
+    const LinePieceSeen look = [&finder](std::string_view piece) { finder.Look(piece); };
     std::string line;
-    while (NextArticleLine(library, line)) {
-        line = ToUpper(line);
-        if (line.find(library.search.keyword) != std::string::npos) {
-            library.search.foundLine = line;
+    while (NextArticleLine(library, line, look)) {
+        if (finder.TakeFound()) {
+            library.search.foundLine = ToUpper(line);
             return Screen::SearchFind;
         }
     }

@@ -322,11 +322,15 @@ bool TextFileReader::ReadLinePiece(std::string& piece, bool& lineEnded, size_t m
         piece.clear();
         return std::exchange(midLine_, false);
     }
+    // The bytes of the window already searched: a fill keeps the window's
+    // start, so each byte is looked at once however long the line.
+    size_t searched = 0;
     for (;;) {
         // Only the piece's own bytes are searched: long lines cost no more.
         const std::string_view window = std::string_view(buffer_).substr(position_, mostBytes);
-        const size_t at = FindLineEnd(window);
+        const size_t at = FindLineEnd(window, searched);
         if (at == std::string_view::npos) {
+            searched = window.size();
             if (window.size() < mostBytes && Fill()) continue;
             piece.assign(window);
             position_ += window.size();
@@ -335,6 +339,7 @@ bool TextFileReader::ReadLinePiece(std::string& piece, bool& lineEnded, size_t m
             return true;
         }
         const size_t end = position_ + at;
+        searched = at;
         // A CR at the end of the buffer may be followed by its LF in the next chunk.
         if (buffer_[end] == '\r' && end + 1 == buffer_.size() && Fill()) continue;
         piece.assign(buffer_, position_, end - position_);

@@ -10,6 +10,18 @@ sys.path.insert(0, os.path.dirname(__file__))
 from doorharness import DoorRun, copy_demo, name_door_sys  # noqa: E402
 
 
+def pytest_collection_modifyitems(config, items):
+    """QUILLO_E2E_SHARD=k/n keeps every n-th test from the k-th on: CTest runs
+    the shards of a file whose rows wait out real limits side by side."""
+    shard = os.environ.get("QUILLO_E2E_SHARD")
+    if not shard:
+        return
+    number, shards = map(int, shard.split("/"))
+    kept = items[number - 1::shards]
+    config.hook.pytest_deselected(items=[item for item in items if item not in kept])
+    items[:] = kept
+
+
 @pytest.fixture
 def door_run():
     """Starts door runs (DoorRun's arguments) and ends whatever is left of them."""

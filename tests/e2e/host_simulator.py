@@ -148,7 +148,8 @@ class _ReceiverHandOver:
                     except BrokenPipeError:
                         self._give_back(data)  # the receiver ended meanwhile
                         break
-            receiver.wait(timeout=5)
+            if not self.stalled.is_set():
+                receiver.wait(timeout=5)
         finally:
             if receiver.poll() is None:
                 receiver.kill()

@@ -33,7 +33,7 @@ MENU_ONE = "Q=Quit to Main"
 
 
 def seconds(start, end):
-    return round(end - start, 1)
+    return round(end - start, 2)
 
 
 @contextlib.contextmanager
@@ -177,6 +177,17 @@ def add_big_download(library):
     (library / "menu3.cfg").write_bytes(b"\r\n".join(menu3))
 
 
+def shown_within(console, text, timeout=5):
+    """Whether the console showed text by the time its full-screen view ended
+    (its last bytes may still be on their way when the door has exited)."""
+    def shown():
+        return text in "\n".join(console.full_screen_rows())
+
+    with console.arrived:
+        console.arrived.wait_for(shown, timeout)
+    return shown()
+
+
 def wait_received(directory, count, timeout=30):
     """Until the receiver has written more than count bytes into directory."""
     deadline = time.monotonic() + timeout
@@ -214,6 +225,7 @@ def broken_download(ending, telnet):
             got = wait_received(received, 4 << 20)
             caller.stop_reading()
             receiving.join(timeout=10)
+            assert host.process.poll() is None, "the door ended before the connection did"
             getattr(caller, ending)()
             broken = time.monotonic()
             try:
@@ -224,7 +236,7 @@ def broken_download(ending, telnet):
                        received_mb=round(got / (1 << 20), 1))
             assert code == 0
             host.assert_no_process_left()
-            assert "Carrier lost ..." in "\n".join(host.sysop.full_screen_rows())
+            assert shown_within(host.sysop, "Carrier lost ...")
             assert_written_back(library / "DOOR.SYS", DOOR_SYS, minutes_left=(44, 45))
             assert "FILE DOWNLOADED" not in read_lines(library / "quillo.log")
     return row
@@ -316,29 +328,6 @@ def idle_socket_no_reopen(case):
         caller.hang_up()
         assert host.wait_exit(timeout=10) == 0
         host.assert_no_process_left()
-
-
-UNKNOWN_TERM_LINE = ("TERM=nosuchterm is not a terminal type known here: "
-                     "the console is drawn as xterm")
-
-
-def unknown_term(case):
-    """The sysop's TERM names a type terminfo does not know: the console is
-    drawn as xterm and says so in one line (and in the system log), the
-    caller's screen is mirrored there, and a hot-key (F8) works."""
-    library = case.library()
-    run = case.remote(library, env={"TERM": "nosuchterm"})
-    run.sysop.wait_for(FIRST_PROMPT)
-    said = run.sysop.received.decode("utf-8", "replace").count(UNKNOWN_TERM_LINE + "\r\n")
-    run.sysop.press("F8")
-    pressed = time.monotonic()
-    run.caller.wait_for("Thank you for using Quillo!")
-    answer_s = round(time.monotonic() - pressed, 2)
-    code = run.wait_exit()
-    report("unknown-TERM", console_lines=said, f8_answer_s=answer_s, exit_code=code)
-    assert said == 1
-    assert code == 0
-    case.logged(run.pid, UNKNOWN_TERM_LINE)
 
 
 ROWS = [

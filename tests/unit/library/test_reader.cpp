@@ -1,5 +1,6 @@
 #include <ostream>
 
+#include "library/reader.h"
 #include "library/screens.h"
 #include "library_fixture.h"
 
@@ -122,6 +123,24 @@ TEST_F(ReaderTest, MissingArticleEndsTheVisitWithAnErrorLine) {
     EXPECT_EQ(RunUntilExit(Screen::ReadArticle), 0);
     EXPECT_NE(FileBytes("PORTIC.ERR").find("Portico: ERROR #  53  in Line 0  ON "),
               std::string::npos);
+}
+
+// A line is shown whole up to the bytes kept of it; of a longer one those
+// bytes are shown, its rest is read past and the page goes on after it.
+TEST_F(ReaderTest, LongLineIsShownUpToTheKeptBytes) {
+    for (size_t length : {kMostShownLineBytes, kMostShownLineBytes + 1, size_t{3} << 20}) {
+        SCOPED_TRACE(length);
+        fake.line.sent.clear();
+        const std::string line = std::string(kMostShownLineBytes - 1, 'k') + 'K' +
+                                 std::string(length - kMostShownLineBytes, '#');
+        ChooseMenuWithLines({"Line 1", line, "Line 3", "Line 4"}, 3);
+        RunTo(Screen::ReadArticle, {Screen::ReaderKeyWait});
+        const std::string& sent = fake.line.sent;
+        EXPECT_NE(sent.find(line.substr(0, kMostShownLineBytes) + "\x1b[0m"), std::string::npos);
+        EXPECT_EQ(sent.find('#'), std::string::npos);
+        EXPECT_NE(sent.find("Line 3"), std::string::npos);
+        EXPECT_EQ(sent.find("Line 4"), std::string::npos);  // the long one counted as one line
+    }
 }
 
 TEST_F(ReaderTest, ArticleFileIsFoundWithoutRegardToCase) {

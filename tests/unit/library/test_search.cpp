@@ -1,5 +1,9 @@
+#include <ostream>
+
+#include "library/reader.h"
 #include "library/screens.h"
 #include "library_fixture.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -132,5 +136,37 @@ TEST_F(SearchTest, KeywordTimeOutIsSearchedForAsText) {
     EXPECT_EQ(library.search.keyword, "-1");
     EXPECT_EQ(Row(1), "MINUS -1 HERE");
 }
+
+struct LongLineCase {
+    const char* name;
+    size_t needleAt;  // where "needle" is in the 1 MB line 2; npos: not in it
+    friend void PrintTo(const LongLineCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class LongLineSearchTest : public SearchTest, public ::testing::WithParamInterface<LongLineCase> {};
+
+// The keyword is looked for in the whole line, wherever it is; the find shows
+// the bytes kept of it, and the search goes on with the line after it.
+TEST_P(LongLineSearchTest, FindsTheKeywordAnywhereInTheLine) {
+    const LongLineCase& c = GetParam();
+    std::string line(1 << 20, 'x');
+    if (c.needleAt != std::string::npos) line.replace(c.needleAt, 6, "needle");
+    const std::string kept = ToUpper(line.substr(0, kMostShownLineBytes));
+    const std::string afterIt = "needle again";
+    ASSERT_EQ(Search(LinesWith(30, {{2, line}, {25, afterIt}}), "needle"), Screen::SearchChoice);
+    if (c.needleAt != std::string::npos) {
+        EXPECT_TRUE(library.search.foundLine == kept);
+        ASSERT_EQ(Choose("C"), Screen::SearchChoice);
+    }
+    EXPECT_EQ(library.search.foundLine, "NEEDLE AGAIN");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongLine, LongLineSearchTest,
+    ::testing::Values(LongLineCase{"InTheKeptBytes", 10},
+                      LongLineCase{"AcrossTwoPieces", kMostShownLineBytes - 3},
+                      LongLineCase{"PastTheKeptBytes", 700000},
+                      LongLineCase{"AtTheLineEnd", (1 << 20) - 6},
+                      LongLineCase{"NotInIt", std::string::npos}));
 
 }  // namespace

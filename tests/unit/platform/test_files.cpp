@@ -54,6 +54,31 @@ TEST_F(FilesTest, ReaderMatchesSplitAcrossChunkBoundaries) {
     EXPECT_TRUE(reader.AtEnd());
 }
 
+// Lines of megabytes, one ending in a CR that is the last byte of a read with
+// its LF in the next: each is read whole and right, and so are those after.
+TEST_F(FilesTest, ReaderReadsMegabyteLinesWhole) {
+    const size_t readBytes = 65536;
+    std::string text = "first\r\n";
+    std::string lines[3];
+    for (size_t i = 0; i < (5 << 20) - text.size() - 1; ++i)
+        lines[0] += static_cast<char>('a' + i % 26);
+    text += lines[0] + "\r\n";
+    ASSERT_EQ(text.size() % readBytes, 1u);  // the LF begins a read
+    lines[1] = std::string(3 << 20, 'b');
+    lines[2] = std::string((2 << 20) + 5, 'c');
+    text += lines[1] + "\n" + "\n" + lines[2];
+    WriteFileAtomically(dir + "/long.txt", text);
+    TextFileReader reader(dir + "/long.txt");
+    std::string line;
+    for (const std::string& expected : {std::string("first"), lines[0], lines[1], std::string(),
+                                        lines[2]}) {
+        ASSERT_TRUE(reader.ReadLine(line));
+        EXPECT_EQ(line.size(), expected.size());
+        EXPECT_TRUE(line == expected);
+    }
+    EXPECT_FALSE(reader.ReadLine(line));
+}
+
 // Pieces of at most n bytes, joined up to each line's last, give the lines
 // ReadLine gives, whatever n and wherever the line ends fall.
 TEST_F(FilesTest, LinePiecesJoinIntoTheSameLines) {
