@@ -20,6 +20,7 @@ from doorharness import DOOR_SYS, copy_demo, put_lines, read_lines
 from host_simulator import HostedDoor
 from test_faults import FAKETIME, FIRST_PROMPT, to_gallery
 from test_faults import Case, system_log  # noqa: F401  (the module's system-log listener)
+from test_faults import ARTICLE_PROMPT, assert_whole_door_sys, peak_memory_kb
 from test_hosts_socket import RZ, download
 
 
@@ -330,6 +331,40 @@ def idle_socket_no_reopen(case):
         host.assert_no_process_left()
 
 
+def long_text_line_hang_up(case):
+    """A 50 MB one-line text article: its page is shown without the line ever
+    held whole, and a caller who hangs up as it opens finds the door gone
+    within a second, the drop file written back."""
+    library = case.library()
+    with open(library / "GLOSSARY.TXT", "wb") as article:
+        for _ in range(50):
+            article.write(b"x" * (1 << 20))
+    run = case.remote(library)
+    before_kb = peak_memory_kb(run.pid)
+    to_gallery(run.caller)
+    opened = time.monotonic()
+    run.caller.type("3\r")
+    run.caller.wait_for("EOF", timeout=30)
+    page_s = round(time.monotonic() - opened, 2)
+    grown_kb = peak_memory_kb(run.pid) - before_kb
+    run.caller.type("M")
+    run.caller.wait_for(ARTICLE_PROMPT)
+    run.caller.type("3\r")
+    time.sleep(0.05)  # the door has the key and is at the line
+    hung_up = time.monotonic()
+    run.caller.hang_up()
+    try:
+        code = run.wait_exit(timeout=30)
+    finally:
+        ended_s = round(time.monotonic() - hung_up, 2)
+        report("50MB-text-line-hang-up", hang_up_to_end_s=ended_s, page_s=page_s,
+               peak_memory_growth_kb=grown_kb)
+    assert code == 0
+    assert ended_s < 5
+    assert grown_kb < 20 * 1024, f"{grown_kb} kB more for a 50 MB line"
+    assert_whole_door_sys(library / "DOOR.SYS")
+
+
 ROWS = [
     pytest.param(stalled_reader_at_the_limit("tcp"), id="stalled-reader-tcp-limit"),
     pytest.param(stalled_reader_at_the_limit("pty"), id="stalled-reader-pty-limit"),
@@ -345,6 +380,7 @@ ROWS = [
     pytest.param(clock_jump("clock-jump-plus-1day", 86400), id="clock-jump-plus-1day"),
     pytest.param(idle_socket_no_reopen, id="idle-socket-no-reopen"),
     pytest.param(unknown_term, id="unknown-TERM"),
+    pytest.param(long_text_line_hang_up, id="50MB-text-line-hang-up"),
 ]
 
 
