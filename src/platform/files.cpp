@@ -202,7 +202,7 @@ void WriteFileAtomically(std::string_view path, std::string_view bytes) {
     struct stat old;
     // Keep the permissions of the file being replaced (the BBS may rely on them).
     const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    if (WriteAll(fd, bytes) < 0 || ::fsync(fd) != 0 || ::fchmod(fd, mode) != 0) {
+    if (WriteAll(fd, bytes) < 0 || ::fsync(fd) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
         ::close(fd);
@@ -214,7 +214,11 @@ void WriteFileAtomically(std::string_view path, std::string_view bytes) {
         ::close(fd);
         Fail(err, path, "cannot replace");
     }
+    // Only once it has its name: a writer killed before leaves a copy that is
+    // still the owner's alone.
+    const int modeFailure = ::fchmod(fd, mode) != 0 ? errno : 0;
     ::close(fd);
+    if (modeFailure != 0) Fail(modeFailure, path, "cannot set the mode of");
 }
 
 void RemoveStaleWriteTemps(std::string_view path) {

@@ -35,9 +35,10 @@ std::string ReadFileBytes(std::string_view path);
 std::vector<std::string> SplitTextLines(std::string_view bytes);
 std::vector<std::string> ReadTextLines(std::string_view path);
 
-// Written to a temporary file beside it (mode 0600 until it is whole), fsync'd,
-// given the old file's mode and renamed over the old one. A symbolic link is
-// written through: the file it points to is the one replaced.
+// Written to a temporary file beside it (mode 0600), fsync'd, renamed over the
+// old one and only then given the old file's mode, so no copy left by a kill
+// is readable by others. A symbolic link is written through: the file it
+// points to is the one replaced.
 void WriteFileAtomically(std::string_view path, std::string_view bytes);
 // Temporary files of WriteFileAtomically that a killed writer left in the
 // directory of path (or of the file a link at path points to); one still being

@@ -1,11 +1,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -125,6 +130,52 @@ TEST_F(FilesTest, AtomicWriteReplacesAndLeavesNoTemporary) {
 
 TEST_F(FilesTest, AtomicWriteIntoMissingDirectoryFails) {
     EXPECT_THROW(WriteFileAtomically(dir + "/no/such/x", "y"), FileError);
+}
+
+// From here on the process is killed as it calls rename in any form, as a
+// kill -9 would catch it; false when the kernel will not filter.
+bool KilledAtRename() {
+    std::vector<sock_filter> filter = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+    for (long call : {
+#ifdef SYS_rename
+             long{SYS_rename},
+#endif
+             long{SYS_renameat}, long{SYS_renameat2}}) {
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(call), 0, 1));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS));
+    }
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    const sock_fprog program = {static_cast<unsigned short>(filter.size()), filter.data()};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// A writer killed as it puts the new drop file in place leaves the old one as
+// it was and a whole copy with the caller's password that only its owner can
+// read, though the old file is readable by all.
+TEST_F(FilesTest, WriterKilledAtTheRenameLeavesOnlyAPrivateCopy) {
+    const std::string path = dir + "/DOOR.SYS";
+    WriteFileAtomically(path, "old\r\n");
+    chmod(path.c_str(), 0644);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!KilledAtRename()) _exit(77);
+        WriteFileAtomically(path, "password\r\n");
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no seccomp filter";
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(ReadFileBytes(path), "old\r\n");
+    std::vector<fs::path> copies;
+    for (auto& entry : fs::directory_iterator(dir))
+        if (entry.path() != path) copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(copies[0].string()), "password\r\n");
+    EXPECT_EQ(fs::status(copies[0]).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // Many processes appending at once: every line whole, none lost.
