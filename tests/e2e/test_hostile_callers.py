@@ -331,6 +331,29 @@ def idle_socket_no_reopen(case):
         host.assert_no_process_left()
 
 
+UNKNOWN_TERM_LINE = ("TERM=nosuchterm is not a terminal type known here: "
+                     "the console is drawn as xterm")
+
+
+def unknown_term(case):
+    """The sysop's TERM names a type terminfo does not know: the console is
+    drawn as xterm and says so in one line (and in the system log), the
+    caller's screen is mirrored there, and a hot-key (F8) works."""
+    library = case.library()
+    run = case.remote(library, env={"TERM": "nosuchterm"})
+    run.sysop.wait_for(FIRST_PROMPT)
+    said = run.sysop.received.decode("utf-8", "replace").count(UNKNOWN_TERM_LINE + "\r\n")
+    run.sysop.press("F8")
+    pressed = time.monotonic()
+    run.caller.wait_for("Thank you for using Quillo!")
+    answer_s = round(time.monotonic() - pressed, 2)
+    code = run.wait_exit()
+    report("unknown-TERM", console_lines=said, f8_answer_s=answer_s, exit_code=code)
+    assert said == 1
+    assert code == 0
+    case.logged(run.pid, UNKNOWN_TERM_LINE)
+
+
 def long_text_line_hang_up(case):
     """A 50 MB one-line text article: its page is shown without the line ever
     held whole, and a caller who hangs up as it opens finds the door gone
