@@ -226,6 +226,7 @@ void TelnetLine::Relay() {
             Receive();
             if (!inner_.Carrier()) {
                 callerOpen = false;
+                inner_.DropPending();  // the program's output is taken and dropped from here on
                 shutdown(relayEnd_, SHUT_WR);  // the program sees the caller gone
             }
         }
