@@ -9,7 +9,7 @@ namespace {
 constexpr size_t kCallerLogTextWidth = 62;
 
 std::string CallerLogLine(std::string_view text) {
-    std::string line(text.substr(0, kCallerLogTextWidth));
+    std::string line = ControlsReplaced(text.substr(0, kCallerLogTextWidth));
     line.resize(kCallerLogTextWidth, ' ');
     return line + "\r\n";
 }

@@ -8,7 +8,8 @@ std::string SeparatorLine() {
 
 std::string OpeningLine(const std::string& userName, const CalendarDate& date,
                         const TimeOfDay& time) {
-    return "DOOR OPENED by " + userName + " on " + DateText(date) + " at " + TimeText(time);
+    return "DOOR OPENED by " + ControlsReplaced(userName) + " on " + DateText(date) + " at " +
+           TimeText(time);
 }
 
 std::string ClosingLine(const TimeOfDay& time) {

@@ -9,6 +9,7 @@
 inline constexpr const char* kActivityLogFile = "quillo.log";
 
 std::string SeparatorLine();  // 65 "="
+// The caller's name with its control bytes shown (ControlsReplaced).
 std::string OpeningLine(const std::string& userName, const CalendarDate& date,
                         const TimeOfDay& time);
 std::string ClosingLine(const TimeOfDay& time);

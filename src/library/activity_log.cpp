@@ -1,6 +1,7 @@
 #include "library/activity_log.h"
 
 #include "platform/files.h"
+#include "platform/text.h"
 
 void OpenActivityLog(Library& library) {
     Clock& clock = library.door.platform.clock;
@@ -20,7 +21,7 @@ void OpenActivityLog(Library& library) {
 void WriteActivityLog(Library& library, std::string_view line) {
     if (!library.log.open) return;
     try {
-        AppendToFile(library.log.path, std::string(line) + "\r\n");
+        AppendToFile(library.log.path, ControlsReplaced(line) + "\r\n");
     } catch (const FileError&) {
         // A full or read-only disk costs the line, not the visit.
     }

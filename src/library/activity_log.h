@@ -12,7 +12,8 @@
 // The separator and the opening line. A log that cannot be written is left
 // alone for the rest of the visit; the visit goes on.
 void OpenActivityLog(Library& library);
-// One line (CR LF added); skipped when the log is not open or the write fails.
+// One line, its control bytes shown (ControlsReplaced), CR LF added; skipped
+// when the log is not open or the write fails.
 void WriteActivityLog(Library& library, std::string_view line);
 // "ARTICLE READ: " and the current article's fileName as stored.
 void LogArticleRead(Library& library);

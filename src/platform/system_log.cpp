@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "platform/text.h"
+
 void LogToSystem(std::string_view line) {
     static const bool opened = [] {
         openlog("quillo", LOG_PID, LOG_USER);
         return true;
     }();
     (void)opened;
-    const std::string text(line);
+    const std::string text = ControlsReplaced(line);
     syslog(LOG_ERR, "%s", text.c_str());
 }

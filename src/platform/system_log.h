@@ -4,4 +4,6 @@
 
 #include <string_view>
 
+// Control bytes in line are shown (ControlsReplaced): paths and names in it
+// may come from a caller's drop file.
 void LogToSystem(std::string_view line);

@@ -130,3 +130,12 @@ std::string WithoutLastCharacters(std::string_view text, size_t n) {
 std::string Mid(std::string_view text, size_t start, size_t count) {
     return start - 1 < text.size() ? std::string(text.substr(start - 1, count)) : std::string();
 }
+
+std::string ControlsReplaced(std::string_view text) {
+    std::string shown(text);
+    for (char& c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = kControlStandIn;
+    }
+    return shown;
+}

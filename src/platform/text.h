@@ -1,7 +1,8 @@
 #pragma once
 // Text rules of the DOS runtime the door was written for: trimming, case,
 // cuts (MID$ and the like), numbers printed with their blanks, numeric value of
-// a leading number, the date and time forms.
+// a leading number, the date and time forms; and the one rule for text that
+// goes into the sysop's logs.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,3 +41,11 @@ std::string LastCharacters(std::string_view text, size_t n);
 std::string WithoutLastCharacters(std::string_view text, size_t n);
 // BASIC's MID$: up to count characters from start (counted from 1), empty past the end.
 std::string Mid(std::string_view text, size_t start, size_t count);
+
+// Text bound for a file or log the sysop reads on a terminal (quillo.log,
+// STATS.TXT, the caller log, the system log): every control byte (below 0x20,
+// and DEL) becomes kControlStandIn, so a name taken from a drop file can
+// neither drive the sysop's terminal nor start a line of its own. CP437
+// letters above 127 stay.
+inline constexpr char kControlStandIn = '?';
+std::string ControlsReplaced(std::string_view text);

@@ -19,7 +19,7 @@ constexpr const char* kStatsFile = "STATS.TXT";
 // The menu files in order, up to the first that cannot be read, whose failure
 // is kept to end the run once the menus before it are reported.
 struct ListedArticles {
-    std::vector<std::string> fileNames;
+    std::vector<std::string> fileNames;  // control bytes shown
     std::exception_ptr failure;
 };
 
@@ -33,9 +33,11 @@ ListedArticles ReadListedArticles() {
             listed.failure = std::current_exception();
             break;
         }
+        // As the log and the report have them: a control byte in a name is
+        // shown there, and so counted and reported.
         for (int slot = 1; slot <= kArticleSlots; ++slot)
             if (records[slot].fileName != kEmptySlot)
-                listed.fileNames.push_back(records[slot].fileName);
+                listed.fileNames.push_back(ControlsReplaced(records[slot].fileName));
     }
     return listed;
 }

@@ -65,6 +65,15 @@ TEST_F(PcbLogOffTest, LongTextIsCutToTheLineWidth) {
     EXPECT_EQ(log.substr(128, 64), "12-21-92 (10:38) (3) " + std::string(41, 'N') + "\r\n");
 }
 
+TEST_F(PcbLogOffTest, ControlBytesInTheNameAreShownAndStartNoLine) {
+    fake.state().userName = "X\r\nDOOR\x1b[5n\x05";
+    WritePcboardSys(fake.door);
+    const std::string log = ReadBytes(CallerLogPath());
+    ASSERT_EQ(log.size(), 4u * 64);
+    EXPECT_EQ(log.substr(128, 64),
+              Field("12-21-92 (10:38) (3) X??DOOR?[5n? Off Normally", 62) + "\r\n");
+}
+
 TEST_F(PcbLogOffTest, UnwritableCallerLogGoesToTheErrorTrap) {
     fake.state().callerLogPath = dir + "/no such directory/CALLER";
     EXPECT_NE(FileErrorNumberOf([&] { WritePcboardSys(fake.door); }), 0);

@@ -29,6 +29,18 @@ TEST_F(ActivityLogTest, EachVisitAppendsSeparatorAndOpeningAfterTheLastVisitsLin
                                          "11:30:05\r\n");
 }
 
+// tail -f shows the log on the sysop's terminal: a caller's name and an
+// article's file name reach it as printable bytes, each on its own line.
+TEST_F(ActivityLogTest, ControlBytesInNamesAreShownAndStartNoLine) {
+    fake.state().userName = "X\r\nDOOR CLOSED at 23:59\x1b]0;owned\x07";
+    OpenActivityLog(library);
+    WriteActivityLog(library, "ARTICLE READ: \x1b[5n\x05.TXT");
+    EXPECT_EQ(FileBytes("quillo.log"),
+              std::string(65, '=') +
+                  "\r\nDOOR OPENED by X??DOOR CLOSED at 23:59?]0;owned? on 12-21-1992 at "
+                  "10:00:00\r\nARTICLE READ: ?[5n?.TXT\r\n");
+}
+
 TEST_F(ActivityLogTest, LogThatCannotBeOpenedIsSkipped) {
     std::filesystem::create_directory("quillo.log");
     OpenActivityLog(library);

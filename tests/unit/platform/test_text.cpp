@@ -68,4 +68,24 @@ TEST(Text, TrimAndCase) {
     EXPECT_TRUE(EqualsNoCase("Menu1.CFG", "menu1.cfg"));
 }
 
+// What a drop file's name turns into on its way to a log: one '?' per control
+// byte, whatever the terminal would have made of it; the rest as it was.
+TEST(Text, ControlsReplaced) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text, shown;
+    } cases[] = {
+        {"JOHN DOE", "JOHN DOE"},
+        {"", ""},
+        {" ~!\"#", " ~!\"#"},                                      // the printable ends
+        {"\x1b]0;owned\x07JOHN", "?]0;owned?JOHN"},                // window title
+        {"JOHN\x1b[5n", "JOHN?[5n"},                               // status request
+        {"\x05\x7f", "??"},                                        // ENQ, DEL
+        {"X\r\nDOOR CLOSED at 23:59", "X??DOOR CLOSED at 23:59"},  // a line of its own
+        {"A\0B\x1f\tC"s, "A?B??C"},
+        {"J\x81RGEN \xC9\xCD\xFF\x80", "J\x81RGEN \xC9\xCD\xFF\x80"},  // CP437 letters, lines
+    };
+    for (const Case& c : cases) EXPECT_EQ(ControlsReplaced(c.text), c.shown) << c.text;
+}
+
 }  // namespace

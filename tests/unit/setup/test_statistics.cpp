@@ -147,6 +147,21 @@ TEST(Statistics, TextsAcrossReadBlockEdgesAndInLongLinesAreCounted) {
                   "       ART03.TXT was read/viewed  0  time(s)."}));
 }
 
+// An article named with control bytes is logged with them shown; the report
+// counts it under that name and holds no control byte either.
+TEST(Statistics, AnArticleNamedWithControlBytesIsCountedAndReportedAsLogged) {
+    SetupRig rig;
+    PutFile("quillo.log", CrLfLines({"ARTICLE READ: ?[5nX.TXT?", "ARTICLE READ: X.TXT"}));
+    PutMenuFiles({{1, MenuFileWith({"\"Odd\",\"\x1b[5nX.TXT\x07\",10,\"T\",2"})}});
+    SetupSession session{rig.platform, ""};
+    rig.keyboard.Type({"n"});
+    MakeStatistics(session);
+    const std::vector<std::string> lines = SplitTextLines(FileBytes("STATS.TXT"));
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[5], "       ?[5nX.TXT? was read/viewed  1  time(s).");
+    EXPECT_EQ(rig.Row(4), "     ?[5nX.TXT? was read/viewed 1 time(s).");
+}
+
 TEST(Statistics, AMissingMenuFileEndsTheRunAfterTheMenusBeforeIt) {
     SetupRig rig;
     PutFile("quillo.log", kLog);
