@@ -8,6 +8,7 @@ only printable text into the sysop's files. Each row measures its figure
 import contextlib
 import fcntl
 import os
+import re
 import shutil
 import struct
 import termios
@@ -18,6 +19,7 @@ import pytest
 
 from doorharness import DOOR_SYS, copy_demo, put_lines, read_lines
 from host_simulator import HostedDoor
+import pcboard_fixtures as pcb
 from test_faults import FAKETIME, FIRST_PROMPT, to_gallery
 from test_faults import Case, system_log  # noqa: F401  (the module's system-log listener)
 from test_faults import ARTICLE_PROMPT, assert_whole_door_sys, peak_memory_kb
@@ -354,6 +356,122 @@ def unknown_term(case):
     case.logged(run.pid, UNKNOWN_TERM_LINE)
 
 
+def stray_control_bytes(data):
+    """Bytes below 0x20 other than the CR LF line ends, and DEL."""
+    return sum(1 for byte in data.replace(b"\r\n", b"") if byte < 0x20 or byte == 0x7F)
+
+
+ACTIVITY_LOG_LINE = re.compile(
+    r"={65}|DOOR OPENED by .* on \d\d-\d\d-\d{4} at \d\d:\d\d:\d\d|DOOR CLOSED at \d\d:\d\d:\d\d"
+    r"|ARTICLE READ: .*|FILE DOWNLOADED")
+
+
+def activity_log_figures(library):
+    """quillo.log's stray control bytes, its lines in none of the door's forms,
+    and its lines."""
+    data = (library / "quillo.log").read_bytes()
+    lines = data.decode("cp437").split("\r\n")[:-1]
+    odd = [line for line in lines if not ACTIVITY_LOG_LINE.fullmatch(line)]
+    return stray_control_bytes(data), odd, lines
+
+
+def system_log_control_bytes(case, pid, wanted):
+    """Stray control bytes in the door's system-log lines (None where the test
+    cannot listen), once wanted lines came."""
+    if not case.log:
+        return None
+    lines = case.log.lines(pid, timeout=2 if wanted else 0.3, wanted=wanted)
+    assert len(lines) >= wanted, lines
+    return sum(stray_control_bytes(line.encode("utf-8")) for line in lines)
+
+
+# A window title, a status request (the terminal answers it as typed keys), ENQ
+# (the answer-back) and DEL; each is shown as one "?".
+CONTROL_NAME = "\x1b]0;owned\x07JOHN \x1b[5n\x05DOE\x7f"
+CONTROL_NAME_SHOWN = "?]0;owned?JOHN ?[5n?DOE?"
+FORGING_NAME = "X\r\nDOOR CLOSED at 23:59"  # PCBOARD.SYS holds 25 bytes of a name
+
+
+def door_sys_named(name):
+    lines = list(DOOR_SYS)
+    lines[9] = name
+    return lines
+
+
+def quit_at_the_main_menu(caller):
+    caller.type("\r")
+    caller.wait_for("Welcome to the Quillo! article library")
+    caller.type("\r")
+    caller.wait_for(MAIN_MENU)
+    caller.type("Q\r")
+    caller.wait_for("Thank you for visiting the Quillo! library")
+    caller.type("\r")
+
+
+def control_bytes_in_door_sys_name(case):
+    """A DOOR.SYS caller named with terminal controls visits and quits:
+    quillo.log holds the name with every control byte shown, on its line."""
+    library = case.library()
+    put_lines(library / "DOOR.SYS", door_sys_named(CONTROL_NAME))
+    run = case.remote(library)
+    quit_at_the_main_menu(run.caller)
+    code = run.wait_exit()
+    stray, odd, lines = activity_log_figures(library)
+    system_stray = system_log_control_bytes(case, run.pid, wanted=0)
+    report("control-bytes-in-DOOR.SYS-name", log_control_bytes=stray, odd_log_lines=len(odd),
+           system_log_control_bytes=system_stray)
+    assert code == 0
+    assert stray == 0 and odd == [] and system_stray in (0, None)
+    assert lines[1].startswith(f"DOOR OPENED by {CONTROL_NAME_SHOWN} on ")
+    assert lines[2].startswith("DOOR CLOSED at ") and len(lines) == 3
+
+
+def forged_line_in_pcboard_name(case):
+    """A PCBOARD.SYS caller whose name holds CR LF and a closing line visits:
+    the log gets no line of the name's making."""
+    library = copy_demo(case.tmp / "library")
+    node = pcb.write_pcboard_node(case.tmp / "node1", user_name=FORGING_NAME, minutes_used=0,
+                                  logon_time=time.strftime("%H:%M"))
+    put_lines(library / "quillo!.cfg", [node["drop_file"], "Night Owl BBS", "Sam", "Sysop"])
+    run = case.remote(library)
+    run.caller.hang_up()
+    code = run.wait_exit()
+    stray, odd, lines = activity_log_figures(library)
+    system_stray = system_log_control_bytes(case, run.pid, wanted=0)
+    report("forged-line-in-PCBOARD.SYS-name", log_control_bytes=stray, odd_log_lines=len(odd),
+           log_lines=len(lines), system_log_control_bytes=system_stray)
+    assert code == 0
+    assert stray == 0 and odd == [] and system_stray in (0, None)
+    assert len(lines) == 2 and lines[1].startswith("DOOR OPENED by X??DOOR CLOSED at 23:59 on ")
+
+
+def control_bytes_in_failed_drop_file_path(case):
+    """The drop file's directory is named with terminal controls and is gone
+    before the write-back: the failure reaches the system log with the path
+    shown, as clean as quillo.log and PORTIC.ERR."""
+    if not case.log:
+        pytest.skip(case.log_missing)
+    library = case.library()
+    node = case.tmp / "node\x1b]0;owned\x07\x05"
+    node.mkdir()
+    put_lines(node / "DOOR.SYS", door_sys_named(CONTROL_NAME))
+    put_lines(library / "quillo!.cfg", [str(node / "DOOR.SYS"), "Night Owl BBS", "Sam", "Sysop"])
+    run = case.remote(library)
+    shutil.rmtree(node)
+    run.caller.hang_up()
+    run.wait_exit()
+    stray, odd, _ = activity_log_figures(library)
+    error_stray = stray_control_bytes((library / "PORTIC.ERR").read_bytes())
+    system_stray = system_log_control_bytes(case, run.pid, wanted=2)
+    report("control-bytes-in-failed-drop-file-path", log_control_bytes=stray,
+           odd_log_lines=len(odd), error_file_control_bytes=error_stray,
+           system_log_control_bytes=system_stray)
+    assert stray == 0 and odd == [] and error_stray == 0 and system_stray == 0
+    shown_path = str(case.tmp / "node?]0;owned??" / "DOOR.SYS").upper()  # the door keeps paths in capitals
+    case.logged(run.pid, "drop file not written back: " + shown_path, wanted=2)
+    case.logged(run.pid, "Portico: ERROR #  53 ", shown_path, wanted=2)
+
+
 def long_text_line_hang_up(case):
     """A 50 MB one-line text article: its page is shown without the line ever
     held whole, and a caller who hangs up as it opens finds the door gone
@@ -403,6 +521,10 @@ ROWS = [
     pytest.param(clock_jump("clock-jump-plus-1day", 86400), id="clock-jump-plus-1day"),
     pytest.param(idle_socket_no_reopen, id="idle-socket-no-reopen"),
     pytest.param(unknown_term, id="unknown-TERM"),
+    pytest.param(control_bytes_in_door_sys_name, id="control-bytes-in-DOOR.SYS-name"),
+    pytest.param(forged_line_in_pcboard_name, id="forged-line-in-PCBOARD.SYS-name"),
+    pytest.param(control_bytes_in_failed_drop_file_path,
+                 id="control-bytes-in-failed-drop-file-path"),
     pytest.param(long_text_line_hang_up, id="50MB-text-line-hang-up"),
 ]
 
