@@ -7,8 +7,10 @@
 
 namespace {
 
-// How long a line may take nothing during an exit, or while the rules print.
+// How long a line may take nothing during an exit; and while the rules print,
+// for a line already found taking nothing (the time limit, the sysop's F8).
 constexpr long long kExitGraceMilliseconds = 3000;
+constexpr long long kStalledLineGraceMilliseconds = 500;
 
 long long Earliest(long long a, long long b) {
     if (a < 0) return b;
@@ -38,6 +40,7 @@ void KeepRules(Door& door) {
 }
 
 long long StallLimitMilliseconds(Door& door) {
+    if (door.work.keepingRules) return kStalledLineGraceMilliseconds;
     if (!RulesApply(door)) return kExitGraceMilliseconds;
     return 1000LL * InactivityLimitSeconds(door.state);
 }

@@ -35,7 +35,7 @@ TEST_F(BlockedSendTest, TheSysopsF8EndsTheVisitWhileTheSendWaits) {
     const Ending ending = Send();
 
     EXPECT_EQ(ending.kind, Ending::Exited);
-    EXPECT_EQ(ElapsedSeconds(), 5 + 3);  // the goodbye gets the exit's few seconds
+    EXPECT_EQ(fake.clock.Milliseconds(), 5'500);  // the goodbye gets half a second
     EXPECT_TRUE(door().work.exiting);
 }
 
