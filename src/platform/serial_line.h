@@ -57,9 +57,10 @@ public:
     virtual void TakeBackFromChild() {}
 };
 
-// Every byte the line has now, without waiting.
-inline std::string ReadWaitingBytes(SerialLine& line) {
+// Every byte the line has now, up to mostBytes, without waiting.
+inline std::string ReadWaitingBytes(SerialLine& line, size_t mostBytes = SIZE_MAX) {
     std::string bytes;
-    while (line.ByteWaiting()) bytes += static_cast<char>(line.ReadByte());
+    while (bytes.size() < mostBytes && line.ByteWaiting())
+        bytes += static_cast<char>(line.ReadByte());
     return bytes;
 }

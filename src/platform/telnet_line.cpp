@@ -19,6 +19,14 @@ constexpr size_t kMostHeldForChild = 64 * 1024;
 // reading them: a stalled caller stalls the program, not the door's memory.
 constexpr size_t kMostHeldForCaller = 64 * 1024;
 constexpr int kRelayPollMilliseconds = 250;
+// Keys the door may be handed back to back: a practised caller types a few
+// ahead of a menu; thousands are a paste or a flood the door cannot keep up with.
+constexpr size_t kMostKeysInRun = 4096;
+// A few keys: what a read may bring to end a flood, and how many of a run come
+// straight from the line below without telnet.
+constexpr size_t kFewKeys = 16;
+// The most of the caller's bytes held at once: a flood is read in pieces.
+constexpr size_t kMostBytesPerRead = 64 * 1024;
 
 const telnet_telopt_t kOptions[] = {
     {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
@@ -65,15 +73,36 @@ void TelnetLine::TakeData(std::string_view data) {
         toChild_.append(data);
         return;
     }
-    if (decodedPosition_ == decoded_.size()) {
-        decoded_.clear();
-        decodedPosition_ = 0;
-    }
     for (const char byte : data) {
         const bool lineEndTail = afterCr_ && (byte == '\n' || byte == '\0');
         afterCr_ = byte == '\r';
-        if (!lineEndTail) decoded_ += byte;
+        if (!lineEndTail) KeepKey(byte);
     }
+}
+
+// Kept until the read is over, which decides whether they are keys.
+void TelnetLine::KeepKey(char key) {
+    ++keysThisRead_;
+    const bool room = judgingFlood_ ? keysThisRead_ <= kFewKeys : keysInRun_ < kMostKeysInRun;
+    if (room) {
+        decoded_ += key;
+        ++keysInRun_;
+    } else {
+        flooding_ = true;
+    }
+}
+
+// A read that takes the run past its bound is a flood, none of it keys; so is
+// every read of more than a few keys after it. A read of a few is the caller
+// typing again.
+void TelnetLine::EndRead(size_t held) {
+    if (judgingFlood_ && keysThisRead_ > 0 && keysThisRead_ <= kFewKeys) flooding_ = false;
+    if (flooding_) {
+        keysInRun_ -= decoded_.size() - held;
+        decoded_.resize(held);
+    }
+    judgingFlood_ = false;
+    keysThisRead_ = 0;
 }
 
 // libtelnet hands out the bytes between two IACs one at a time; they leave in
@@ -101,6 +130,10 @@ void TelnetLine::Stop() {
     decoded_.clear();
     decodedPosition_ = 0;
     afterCr_ = false;
+    subnegotiations_.Reset();
+    keysInRun_ = 0;
+    flooding_ = judgingFlood_ = false;
+    keysThisRead_ = 0;
     sendFailed_ = false;
     outgoing_.clear();
 }
@@ -118,35 +151,77 @@ void TelnetLine::Close() {
     inner_.Close();
 }
 
+// Everything the line below has now, in pieces: a flood is never held whole.
 void TelnetLine::Receive() {
-    const std::string raw = ReadWaitingBytes(inner_);
-    if (raw.empty()) return;
-    telnet_recv(telnet_, raw.data(), raw.size());
+    for (;;) {
+        const std::string raw = ReadWaitingBytes(inner_, kMostBytesPerRead);
+        if (raw.empty()) return;
+        if (relaying_)
+            Parse(raw);
+        else
+            ReadKeys(raw);
+        if (raw.size() < kMostBytesPerRead) return;  // the line ran dry
+    }
+}
+
+// One read of keys for the door, under the type-ahead bound.
+void TelnetLine::ReadKeys(std::string_view raw) {
+    if (decodedPosition_ == decoded_.size()) {
+        decoded_.clear();
+        decodedPosition_ = 0;
+    }
+    const size_t held = decoded_.size();
+    judgingFlood_ = flooding_;
+    if (telnet_ == nullptr)
+        for (const char key : raw) KeepKey(key);
+    else
+        Parse(raw);
+    EndRead(held);
+}
+
+void TelnetLine::Parse(std::string_view raw) {
+    subnegotiations_.Pass(
+        raw, [this](std::string_view piece) { telnet_recv(telnet_, piece.data(), piece.size()); });
     SendOutgoing();  // answers to the peer's negotiations
 }
 
 // The caller's data goes; the protocol in it is still heard, or a command cut in
 // two would swallow the next keys and a negotiation would go unanswered.
 void TelnetLine::FlushInput() {
-    if (telnet_ == nullptr) {
+    if (telnet_ == nullptr)
         inner_.FlushInput();
-        return;
-    }
-    Receive();
+    else
+        Receive();
     decoded_.clear();
     decodedPosition_ = 0;
+    keysInRun_ = 0;
+}
+
+// Without telnet the first few keys of a run come straight from the line
+// below: no copy, and not a system call more than it needs. Past them the door
+// is not keeping up, and the line is read as with telnet, a flood seen whole.
+bool TelnetLine::PassesThrough() const {
+    return telnet_ == nullptr && !flooding_ && keysInRun_ < kFewKeys;
 }
 
 bool TelnetLine::ByteWaiting() {
-    if (telnet_ == nullptr) return inner_.ByteWaiting();
-    if (decodedPosition_ == decoded_.size()) Receive();
-    return decodedPosition_ < decoded_.size();
+    if (decodedPosition_ < decoded_.size()) return true;
+    if (PassesThrough()) {
+        if (inner_.ByteWaiting()) return true;
+    } else {
+        Receive();
+        if (decodedPosition_ < decoded_.size()) return true;
+    }
+    keysInRun_ = 0;  // found empty: the next key starts a new run
+    return false;
 }
 
 uint8_t TelnetLine::ReadByte() {
-    if (telnet_ == nullptr) return inner_.ReadByte();
     if (!ByteWaiting()) return 0;
-    return static_cast<uint8_t>(decoded_[decodedPosition_++]);
+    if (decodedPosition_ < decoded_.size())
+        return static_cast<uint8_t>(decoded_[decodedPosition_++]);
+    ++keysInRun_;
+    return inner_.ReadByte();
 }
 
 bool TelnetLine::Send(std::string_view bytes) {

@@ -1,14 +1,20 @@
 #pragma once
 // Telnet at the edge of the caller's line, over any other line. Whether a line
 // carries telnet is asked at every open (QUILLO_TELNET, else: a socket does);
-// without it every call passes straight through.
+// without it the caller's bytes pass as they came.
 //
 // With telnet: commands and subnegotiations leave the input (IAC IAC is one
-// 0xFF, CR LF and CR NUL are one CR), every 0xFF sent is doubled, and the
-// options the peer raises are answered by libtelnet's RFC 1143 state machine:
-// the door does ECHO and SUPPRESS-GO-AHEAD, takes BINARY, refuses the rest.
-// At open it offers ECHO and SGA, which puts a telnet client in character mode
-// before the first key.
+// 0xFF, CR LF and CR NUL are one CR; a subnegotiation of any length is
+// protocol up to its IAC SE), every 0xFF sent is doubled, and the options the
+// peer raises are answered by libtelnet's RFC 1143 state machine: the door
+// does ECHO and SUPPRESS-GO-AHEAD, takes BINARY, refuses the rest. At open it
+// offers ECHO and SGA, which puts a telnet client in character mode before
+// the first key.
+//
+// Type-ahead is bounded, with telnet or without: once the door has been
+// handed 4 KB of keys back to back, the line never found empty, it is not
+// keeping up with a paste or a flood. What comes then is read and dropped,
+// until a read brings only a few keys: the caller typing again.
 //
 // A transfer program gets one end of a socket pair; a thread relays between it
 // and the caller through the same telnet state (escaping only: the program's
@@ -21,6 +27,7 @@
 #include <thread>
 
 #include "platform/serial_line.h"
+#include "platform/subnegotiation_filter.h"
 
 struct telnet_t;
 union telnet_event_t;
@@ -61,6 +68,11 @@ class TelnetLine : public SerialLine {
     void Receive();
     void OnEvent(const telnet_event_t& event);
     void TakeData(std::string_view data);
+    void ReadKeys(std::string_view raw);
+    void Parse(std::string_view raw);
+    void KeepKey(char key);
+    void EndRead(size_t held);
+    bool PassesThrough() const;
     bool SendOutgoing();
     void Relay();
     bool RelayToCaller(bool everything);
@@ -74,6 +86,14 @@ class TelnetLine : public SerialLine {
     std::string decoded_;  // caller bytes for the door, telnet removed
     size_t decodedPosition_ = 0;
     bool afterCr_ = false;  // the last byte for the door was a CR
+
+    // The input's bounds
+    SubnegotiationFilter subnegotiations_;  // left out before libtelnet sees them
+    size_t keysInRun_ = 0;       // handed to the door or held since the line was found empty
+    bool flooding_ = false;      // keys are dropped until a read brings only a few
+    bool judgingFlood_ = false;  // the read under way decides whether the flood goes on
+    size_t keysThisRead_ = 0;
+
     std::string outgoing_;  // what libtelnet has formed for the caller
     bool sendFailed_ = false;
 

@@ -90,6 +90,7 @@ TEST_F(TelnetOverFakeLine, InputLosesTheProtocolWhereverTheReadsSplitIt) {
          "ab"},
         {"IAC IAC inside a subnegotiation", {kIac + "\xFA" + kTtype + kIac + kIac, kIac + "\xF0" "c"},
          "c"},
+        {"COMPRESS2 starts no decompression", {kIac + "\xFA\x56" + kIac + "\xF0", "plain"}, "plain"},
     };
     for (const Case& c : cases) {
         std::string got;
@@ -144,6 +145,107 @@ TEST_F(TelnetOverFakeLine, EveryFfSentIsDoubledAndNothingElseChanges) {
 TEST_F(TelnetOverFakeLine, ASendThatMeetsAHangUpFails) {
     inner.HangUp();
     EXPECT_FALSE(line.Send("a"));
+}
+
+const std::string kSb = kIac + "\xFA", kSe = kIac + "\xF0";
+const size_t kTenMegabytes = 10 << 20;
+
+std::string Repeated(std::string_view piece, size_t bytes) {
+    std::string repeated;
+    repeated.reserve(bytes + piece.size());
+    while (repeated.size() < bytes) repeated += piece;
+    repeated.resize(bytes);
+    return repeated;
+}
+
+// The same caller's line with telnet on and off.
+class TypeAheadTest : public testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(line.Open(1, 0)); }
+    FakeSerialLine inner;
+    TelnetLine line{inner, [] { return GetParam(); }};
+};
+
+INSTANTIATE_TEST_SUITE_P(Telnet, TypeAheadTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "On" : "Off"; });
+
+TEST_P(TypeAheadTest, AFloodIsDroppedAndTheNextKeyArrives) {
+    struct Case {
+        const char* what;
+        std::string flood;
+    };
+    const Case cases[] = {
+        {"a paste", Repeated("All work and no play makes Jack a dull boy.\r\n", kTenMegabytes)},
+        {"CR NUL", Repeated(std::string("\r\0", 2), kTenMegabytes)},
+        {"NUL", std::string(kTenMegabytes, '\0')},
+        {"just past the bound", std::string(4097, 'x')},
+    };
+    for (const Case& c : cases) {
+        inner.Feed(c.flood);
+        EXPECT_LE(ReadAll(line).size(), 16u) << c.what << ": a few keys at most";
+        EXPECT_TRUE(inner.incoming.empty()) << c.what << ": read from the line, not left there";
+        inner.Feed("1\r");
+        EXPECT_EQ(ReadAll(line), "1\r") << c.what;
+    }
+}
+
+TEST_P(TypeAheadTest, KeysTypedAheadAreKeptUpToTheBound) {
+    const std::string menuKeys = "1\r2\rQ\r";
+    inner.Feed(menuKeys);
+    EXPECT_EQ(ReadAll(line), menuKeys);
+    const std::string bound(4096, 'a');
+    inner.Feed(bound);
+    EXPECT_EQ(ReadAll(line), bound) << "4 KB back to back is still type-ahead";
+}
+
+TEST_P(TypeAheadTest, AFloodGoesOnUntilAReadBringsOnlyAFewKeys) {
+    inner.Feed(std::string(kTenMegabytes, 'x'));
+    ReadAll(line);
+    inner.Feed(std::string(100, 'y'));
+    EXPECT_EQ(ReadAll(line), "") << "still the flood";
+    inner.Feed("ok");
+    EXPECT_EQ(ReadAll(line), "ok");
+    const std::string paragraph(1000, 'z');
+    inner.Feed(paragraph);
+    EXPECT_EQ(ReadAll(line), paragraph) << "the flood is over: a new run";
+}
+
+// libtelnet holds 16 KB of a subnegotiation and hands the rest out as data;
+// cut short before that, the rest stays protocol up to the IAC SE.
+TEST_F(TelnetOverFakeLine, ALongSubnegotiationIsProtocolUpToItsEnd) {
+    struct Case {
+        const char* what;
+        std::string option;
+        size_t escapedPairs;  // "x" IAC IAC: two bytes of the subnegotiation
+        size_t piece;         // the reads it comes in
+    };
+    const Case cases[] = {
+        {"TTYPE, short", kTtype, 50, 7},
+        {"TTYPE, past libtelnet's 16 KB", kTtype, 10000, 30000},
+        {"TTYPE, past it in small reads", kTtype, 10000, 333},
+        {"NAWS, 10 MB", kNaws, kTenMegabytes / 3, 64 * 1024},
+    };
+    for (const Case& c : cases) {
+        const std::string sent =
+            kSb + c.option + Repeated("x\xFF\xFF", 3 * c.escapedPairs) + kSe + "k";
+        std::string got;
+        for (size_t at = 0; at < sent.size(); at += c.piece) {
+            inner.Feed(sent.substr(at, c.piece));
+            got += ReadAll(line);
+        }
+        EXPECT_EQ(got, "k") << c.what;
+    }
+}
+
+TEST_F(TelnetOverFakeLine, KeysAfterAnEndlessSubnegotiationWaitForItsEnd) {
+    inner.Feed(kSb + kTtype + std::string(kTenMegabytes, 'x') + "typed");
+    EXPECT_EQ(ReadAll(line), "") << "no IAC SE yet: still the subnegotiation";
+    inner.Feed(kSe + "k");
+    EXPECT_EQ(ReadAll(line), "k");
+    // One that ends in another command instead is over too: the command is heard.
+    inner.Feed(kSb + kTtype + std::string(20000, 'x') + kWill + kTtype + "n");
+    EXPECT_EQ(ReadAll(line), "n");
+    EXPECT_EQ(inner.sent, kDont + kTtype);
 }
 
 // A telnet line over a real socket: the caller's end is `peer`.
