@@ -90,7 +90,8 @@ TEST_F(TelnetOverFakeLine, InputLosesTheProtocolWhereverTheReadsSplitIt) {
          "ab"},
         {"IAC IAC inside a subnegotiation", {kIac + "\xFA" + kTtype + kIac + kIac, kIac + "\xF0" "c"},
          "c"},
-        {"COMPRESS2 starts no decompression", {kIac + "\xFA\x56" + kIac + "\xF0", "plain"}, "plain"},
+        {"COMPRESS2 starts no decompression", {kIac + "\xFA\x56" + kIac + "\xF0", "plain"},
+         "plain"},
     };
     for (const Case& c : cases) {
         std::string got;
