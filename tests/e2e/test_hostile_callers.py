@@ -9,6 +9,7 @@ import contextlib
 import fcntl
 import os
 import re
+import select
 import shutil
 import struct
 import termios
@@ -22,8 +23,8 @@ from host_simulator import HostedDoor
 import pcboard_fixtures as pcb
 from test_faults import FAKETIME, FIRST_PROMPT, to_gallery
 from test_faults import Case, system_log  # noqa: F401  (the module's system-log listener)
-from test_faults import ARTICLE_PROMPT, assert_whole_door_sys, peak_memory_kb
-from test_hosts_socket import RZ, download
+from test_faults import ARTICLE_PROMPT, assert_whole_door_sys, peak_memory_kb, sanitized
+from test_hosts_socket import RZ, download, to_main_menu
 
 
 def report(name, **figures):
@@ -506,6 +507,120 @@ def long_text_line_hang_up(case):
     assert_whole_door_sys(library / "DOOR.SYS")
 
 
+FLOOD_MEGABYTES = 10
+# How long a row waits for the door to take a flood, and then to answer: the
+# door before its floods were bounded took minutes.
+FLOOD_LIMIT_S = 60
+PASTE = b"All work and no play makes Jack a dull boy.\r\n"
+IAC, SB, SE, TTYPE, NAWS = b"\xff", b"\xfa", b"\xf0", b"\x18", b"\x1f"
+
+
+def cpu_seconds(pid):
+    """The door's CPU time so far, user and system."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def unread_at_door_tcp(client):
+    """What the door has not read yet of a TCP caller's bytes: its socket's receive queue."""
+    port = client.getsockname()[1]
+    with open("/proc/net/tcp") as table:
+        for line in table.readlines()[1:]:
+            fields = line.split()
+            if int(fields[2].split(":")[1], 16) == port:
+                return int(fields[4].split(":")[1], 16)
+    return 0
+
+
+def flood(fd, payload, limit_s=FLOOD_LIMIT_S):
+    """payload written to fd as fast as the line takes it, for at most limit_s:
+    the bytes written."""
+    view, written = memoryview(payload), 0
+    deadline = time.monotonic() + limit_s
+    while written < len(view) and time.monotonic() < deadline:
+        if select.select([], [fd], [], 0.1)[1]:
+            written += os.write(fd, view[written:written + 16384])
+    return written
+
+
+def until_read(unread, limit_s=FLOOD_LIMIT_S):
+    """Until the door has read every byte sent (unread() is 0 twice running:
+    a pseudo-terminal moves what it holds on in steps); False after limit_s."""
+    deadline = time.monotonic() + limit_s
+    empty = 0
+    while empty < 2:
+        if time.monotonic() > deadline:
+            return False
+        empty = empty + 1 if unread() == 0 else 0
+        time.sleep(0.02)
+    return True
+
+
+def menu_one_answer_s(caller):
+    """Seconds from the keys to menu 1 to the menu on the caller's screen; None
+    when it does not come."""
+    typed = time.monotonic()
+    caller.type("\r1\r")  # the first Enter ends what a flood left half-typed
+    try:
+        caller.wait_for(MENU_ONE, timeout=FLOOD_LIMIT_S)
+    except AssertionError:
+        return None
+    return seconds(typed, time.monotonic())
+
+
+def flood_at_main_menu(name, run, fd, unread, payload, then=b""):
+    """At the main menu the caller sends payload, then the bytes then, and once
+    the door has read them, the keys to menu 1: the door answers within a
+    second of the flood's end, for about a second of CPU in all, its memory
+    not grown by the flood. Returns the caller."""
+    caller = run.caller
+    to_main_menu(caller)
+    cpu_before, memory_before_kb = cpu_seconds(run.pid), peak_memory_kb(run.pid)
+    shown_before = len(caller.received)
+    written = flood(fd, payload) + flood(fd, then)
+    ended = time.monotonic()
+    taken = until_read(unread)
+    read_s = seconds(ended, time.monotonic())
+    answer_s = menu_one_answer_s(caller) if taken else None
+    cpu_s = round(cpu_seconds(run.pid) - cpu_before, 2)
+    grown_kb = peak_memory_kb(run.pid) - memory_before_kb
+    report(name, flood_mb=round(written / (1 << 20), 1), read_after_flood_s=read_s,
+           answer_s=answer_s, cpu_s=cpu_s, peak_memory_growth_kb=grown_kb,
+           sent_to_caller_kb=(len(caller.received) - shown_before) >> 10)
+    slower = 3 if sanitized() else 1  # the sanitizers' own work
+    assert written == len(payload) + len(then), "the door stopped taking the flood"
+    assert taken, f"the flood still unread {FLOOD_LIMIT_S} s after its end"
+    assert answer_s is not None and read_s + answer_s < 1.0 * slower
+    assert cpu_s < 1.5 * slower
+    if not sanitized():  # whose allocator holds freed memory back a while
+        assert grown_kb < 4096
+    return caller
+
+
+def paste_on_pty(case):
+    """A pseudo-terminal caller (no telnet) pastes 10 MB of text at the main menu."""
+    run = case.remote(case.library())
+    payload = (PASTE * (FLOOD_MEGABYTES * (1 << 20) // len(PASTE) + 1))[:FLOOD_MEGABYTES << 20]
+    flood_at_main_menu("paste-10MB", run, run.caller.master,
+                       lambda: unread_bytes(run.caller.slave), payload)
+
+
+def socket_flood(name, unit, head=b"", then=b""):
+    """A telnet caller on TCP floods the main menu with head and 10 MB of unit
+    repeated, then sends then."""
+    def row(case):
+        payload = head + unit * ((FLOOD_MEGABYTES << 20) // len(unit))
+        with hosted(copy_demo(case.tmp / "library"), "tcp") as host:
+            host.pid = host.process.pid
+            caller = flood_at_main_menu(name, host, host.caller.sock.fileno(),
+                                        lambda: unread_at_door_tcp(host.caller.sock),
+                                        payload, then)
+            shown = caller.received.decode("cp437")
+            assert "xxxxxxxx" not in shown, "a subnegotiation's bytes were taken as keys"
+    return row
+
+
 ROWS = [
     pytest.param(stalled_reader_at_the_limit("tcp"), id="stalled-reader-tcp-limit"),
     pytest.param(stalled_reader_at_the_limit("pty"), id="stalled-reader-pty-limit"),
@@ -526,6 +641,13 @@ ROWS = [
     pytest.param(control_bytes_in_failed_drop_file_path,
                  id="control-bytes-in-failed-drop-file-path"),
     pytest.param(long_text_line_hang_up, id="50MB-text-line-hang-up"),
+    pytest.param(paste_on_pty, id="paste-10MB"),
+    pytest.param(socket_flood("CR-NUL-flood", b"\r\0"), id="CR-NUL-flood"),
+    pytest.param(socket_flood("NUL-flood", b"\0"), id="NUL-flood"),
+    pytest.param(socket_flood("endless-subnegotiation", b"x", IAC + SB + TTYPE, then=IAC + SE),
+                 id="endless-subnegotiation"),
+    pytest.param(socket_flood("endless-subnegotiation-NAWS", b"x", IAC + SB + NAWS, then=IAC + SE),
+                 id="endless-subnegotiation-NAWS"),
 ]
 
 
