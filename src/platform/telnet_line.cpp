@@ -102,7 +102,6 @@ void TelnetLine::EndRead(size_t held) {
         decoded_.resize(held);
     }
     judgingFlood_ = false;
-    keysThisRead_ = 0;
 }
 
 // libtelnet hands out the bytes between two IACs one at a time; they leave in
@@ -172,6 +171,7 @@ void TelnetLine::ReadKeys(std::string_view raw) {
     }
     const size_t held = decoded_.size();
     judgingFlood_ = flooding_;
+    keysThisRead_ = 0;
     if (telnet_ == nullptr)
         for (const char key : raw) KeepKey(key);
     else
