@@ -6,6 +6,8 @@
 #include "door/door.h"
 
 inline constexpr int kMinutesPerDay = 1440;
+// A caller with fewer minutes left than this has no time left.
+inline constexpr int kExpiredBelowMinutes = 2;
 
 int MinutesOfDay(const TimeOfDay& time);
 int32_t SecondsOfDay(const TimeOfDay& time);
@@ -17,8 +19,8 @@ int32_t SecondsNow(Door& door);
 TimeOfDay DoorTimeNow(Door& door);
 // Where a second of that count falls on the clock's Milliseconds().
 long long MillisecondsAtSecond(Door& door, int32_t second);
-// The first second of the door's count at which fewer than two minutes are
-// left: the visit's time has expired.
+// The first second of the door's count at which fewer than
+// kExpiredBelowMinutes are left: the visit's time has expired.
 int32_t SecondTimeExpires(const DoorState& state);
 // The inactivity limit in seconds; one below 60 seconds becomes 300.
 int16_t InactivityLimitSeconds(DoorState& state);

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int16_t kExpiredBelowMinutes = 2;
 constexpr char kBackspace = 8, kEnter = 13, kEscape = 27;
 
 // Keys compare as the strings they are: an extended key (NUL + scan code)

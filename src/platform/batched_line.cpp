@@ -90,9 +90,9 @@ int BatchedLine::HandToChild() {
     return inner_.HandToChild();
 }
 
-void FlushingClock::Wait(const WaitSet& set) {
+unsigned FlushingClock::Wait(const WaitSet& set) {
     line_.Flush();
-    inner_.Wait(set);
+    return inner_.Wait(set);
 }
 
 void FlushingClock::WaitSeconds(int seconds) {

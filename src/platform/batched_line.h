@@ -60,7 +60,7 @@ class FlushingClock : public Clock {
     FlushingClock(Clock& inner, BatchedLine& line) : inner_(inner), line_(line) {}
     TimeOfDay Now() override { return inner_.Now(); }
     CalendarDate Today() override { return inner_.Today(); }
-    void Wait(const WaitSet& set) override;
+    unsigned Wait(const WaitSet& set) override;
     void WaitSeconds(int seconds) override;
     void WaitForInputOrNextSecond(int fdA, int fdB) override;
     long long Milliseconds() override { return inner_.Milliseconds(); }

@@ -1,20 +1,19 @@
 #include "platform/child_watch.h"
 
 #include <dirent.h>
-#include <poll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <csignal>
 #include <fstream>
 #include <map>
 #include <vector>
 
+#include "platform/real_clock.h"
 #include "platform/signals.h"
 
 namespace {
@@ -24,11 +23,6 @@ constexpr long long kTermGraceMilliseconds = 3000;
 // again: a busy transfer would wake the door at every write.
 constexpr long long kWritableRecheckMilliseconds = 1000;
 constexpr long long kNoPidfdPollMilliseconds = 100;
-
-long long NowMilliseconds() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 pid_t ParentOf(const std::string& statLine) {
     // pid (comm) state ppid ...: comm may hold blanks and parentheses.
@@ -68,10 +62,7 @@ int Reaped(pid_t child, bool& ended) {
     int status = 0;
     const pid_t got = waitpid(child, &status, WNOHANG);
     ended = got == child || (got < 0 && errno == ECHILD);
-    if (got != child) return -1;
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return -1;
+    return got == child ? ExitStatus(status) : -1;
 }
 
 void SignalAll(pid_t child, const std::vector<pid_t>& descendants, int signal) {
@@ -81,25 +72,23 @@ void SignalAll(pid_t child, const std::vector<pid_t>& descendants, int signal) {
 
 // SIGTERM to the child and everything it started, SIGKILL to what is left
 // after the grace; the child is reaped.
-int EndChild(pid_t child, int pidfd) {
+int EndChild(RealClock& clock, pid_t child, int pidfd) {
     const std::vector<pid_t> descendants = DescendantsOf(child);
     SignalAll(child, descendants, SIGTERM);
-    const long long killAt = NowMilliseconds() + kTermGraceMilliseconds;
+    const long long killAt = clock.Milliseconds() + kTermGraceMilliseconds;
     bool ended = false;
     int status = Reaped(child, ended);
-    while (!ended && NowMilliseconds() < killAt) {
-        pollfd wait{pidfd, POLLIN, 0};
-        poll(&wait, 1, static_cast<int>(kNoPidfdPollMilliseconds));
+    while (!ended && clock.Milliseconds() < killAt) {
+        // Without a pidfd (an old kernel) the child is looked at every 100 ms.
+        const long long pidfdLess = clock.Milliseconds() + kNoPidfdPollMilliseconds;
+        clock.Wait({.childFd = pidfd, .untilMilliseconds = pidfd >= 0 ? killAt : pidfdLess});
         status = Reaped(child, ended);
     }
     // Descendants that outlived the TERM (a sender cancelling to a full line).
     for (const pid_t pid : descendants) kill(pid, SIGKILL);
-    if (!ended) kill(child, SIGKILL);
     if (!ended) {
-        int raw = 0;
-        while (waitpid(child, &raw, 0) < 0 && errno == EINTR) {
-        }
-        status = WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
+        kill(child, SIGKILL);
+        status = WaitForChild(child);
     }
     return status;
 }
@@ -129,10 +118,25 @@ std::vector<pid_t> DescendantsOf(pid_t pid) {
     return found;
 }
 
+int ExitStatus(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+int WaitForChild(pid_t child) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return ExitStatus(status);
+}
+
 int WatchChild(pid_t child, const ChildWatch& watch, ChildEnd& end) {
     end = ChildEnd::Exited;
+    RealClock clock;
     const int pidfd = OpenPidfd(child);
-    const long long start = NowMilliseconds();
+    const long long start = clock.Milliseconds();
     const long long timeUpAt =
         watch.timeLeftMilliseconds < 0 ? LLONG_MAX : start + watch.timeLeftMilliseconds;
     LineWatch line{watch, start};
@@ -143,29 +147,26 @@ int WatchChild(pid_t child, const ChildWatch& watch, ChildEnd& end) {
             if (pidfd >= 0) close(pidfd);
             return status;
         }
-        const long long now = NowMilliseconds();
+        const long long now = clock.Milliseconds();
         const bool watchWritable = line.WatchesWritable(now);
         long long wakeAt = std::min(timeUpAt, line.StalledAt());
         if (!watchWritable && watch.stallMilliseconds >= 0)
             wakeAt = std::min(wakeAt, line.lastWritable + kWritableRecheckMilliseconds);
         if (pidfd < 0) wakeAt = std::min(wakeAt, now + kNoPidfdPollMilliseconds);
-        pollfd fds[4] = {{pidfd, POLLIN, 0},
-                         {watch.lineReadFd, POLLRDHUP, 0},
-                         {watchWritable ? watch.lineWriteFd : -1, POLLOUT, 0},
-                         {SignalWakeFd(), POLLIN, 0}};
-        const long long timeout = wakeAt == LLONG_MAX ? -1 : std::max(0LL, wakeAt - now);
-        poll(fds, 4, static_cast<int>(std::min<long long>(timeout, INT_MAX)));
-        const long long after = NowMilliseconds();
-        if (fds[2].revents & POLLOUT) line.lastWritable = after;
-        const bool callerEnded = (fds[1].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0 ||
-                                 (fds[2].revents & (POLLHUP | POLLERR)) != 0;
-        if (callerEnded || HangupSignalled() || after >= line.StalledAt())
+        const unsigned ready =
+            clock.Wait({.writeFd = watchWritable ? watch.lineWriteFd : -1,
+                        .childFd = pidfd,
+                        .hangUpFd = watch.lineReadFd,
+                        .untilMilliseconds = wakeAt == LLONG_MAX ? -1 : wakeAt});
+        const long long after = clock.Milliseconds();
+        if (ready & kLineWritable) line.lastWritable = after;
+        if ((ready & kFarEndGone) || HangupSignalled() || after >= line.StalledAt())
             end = ChildEnd::CallerGone;
         else if (after >= timeUpAt)
             end = ChildEnd::TimeUp;
         else
             continue;
-        const int endedStatus = EndChild(child, pidfd);
+        const int endedStatus = EndChild(clock, child, pidfd);
         if (pidfd >= 0) close(pidfd);
         return endedStatus;
     }

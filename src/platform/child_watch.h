@@ -12,5 +12,10 @@
 // nothing for the watch's stall time or the end of the caller's time end the
 // child first: SIGTERM to it and its descendants, SIGKILL a few seconds later.
 int WatchChild(pid_t child, const ChildWatch& watch, ChildEnd& end);
+// A wait status as the door reports it: the exit code, 128 + the signal
+// that ended it, -1 otherwise.
+int ExitStatus(int status);
+// Waits for the child to end (EINTR retried); -1 when it cannot be waited for.
+int WaitForChild(pid_t child);
 // The processes whose parent chain leads to pid, from /proc.
 std::vector<pid_t> DescendantsOf(pid_t pid);

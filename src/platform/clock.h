@@ -21,6 +21,16 @@ struct WaitSet {
     long long untilMilliseconds = -1;  // on the Milliseconds() count; -1: no deadline
 };
 
+// What a wait found ready, as bits; none when the deadline passed or a
+// hang-up signal ended it.
+enum WaitReady : unsigned {
+    kLineReadable = 1,
+    kLineWritable = 2,
+    kKeyPressed = 4,
+    kChildEnded = 8,
+    kFarEndGone = 16,  // hangUpFd's peer ended, or writeFd failed
+};
+
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -30,8 +40,8 @@ public:
     // door measures elapsed time, inactivity and time left on.
     virtual long long Milliseconds() = 0;
     // The door's one wait: returns when something in the set is ready, the
-    // deadline passed, or a hang-up signal arrived.
-    virtual void Wait(const WaitSet& set) = 0;
+    // deadline passed, or a hang-up signal arrived; the WaitReady bits found.
+    virtual unsigned Wait(const WaitSet& set) = 0;
 
     // The shapes of the one wait the door uses most.
     virtual void WaitSeconds(int seconds) = 0;

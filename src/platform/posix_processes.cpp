@@ -44,20 +44,6 @@ struct ChildProgram {
     _exit(127);
 }
 
-int ExitStatus(int status) {
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return -1;
-}
-
-int WaitForChild(pid_t child) {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    return ExitStatus(status);
-}
-
 // Runs the program and waits, the watch kept meanwhile; -1 when it could not
 // be started.
 int Start(const ChildProgram& program, const ChildStreams& streams, const ChildWatch& watch,

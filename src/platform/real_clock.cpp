@@ -36,7 +36,22 @@ CalendarDate RealClock::Today() {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-void RealClock::Wait(const WaitSet& set) {
+namespace {
+
+unsigned ReadyBits(const pollfd (&fds)[6]) {
+    unsigned ready = 0;
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) ready |= kLineReadable;
+    if (fds[1].revents & POLLOUT) ready |= kLineWritable;
+    if (fds[2].revents & POLLIN) ready |= kKeyPressed;
+    if (fds[3].revents & POLLIN) ready |= kChildEnded;
+    if ((fds[4].revents & (POLLRDHUP | POLLHUP | POLLERR)) || (fds[1].revents & (POLLHUP | POLLERR)))
+        ready |= kFarEndGone;
+    return ready;
+}
+
+}  // namespace
+
+unsigned RealClock::Wait(const WaitSet& set) {
     pollfd fds[6] = {{set.readFd, POLLIN, 0},     {set.writeFd, POLLOUT, 0},
                      {set.keyboardFd, POLLIN, 0}, {set.childFd, POLLIN, 0},
                      {set.hangUpFd, POLLRDHUP, 0}, {SignalWakeFd(), POLLIN, 0}};
@@ -44,11 +59,11 @@ void RealClock::Wait(const WaitSet& set) {
         int timeoutMilliseconds = -1;
         if (set.untilMilliseconds >= 0) {
             const long long left = set.untilMilliseconds - Milliseconds();
-            if (left <= 0) return;
+            if (left <= 0) return 0;
             timeoutMilliseconds = static_cast<int>(std::min<long long>(left, INT_MAX));
         }
         const int ready = poll(fds, 6, timeoutMilliseconds);
-        if (ready < 0) return;  // a signal interrupted
+        if (ready < 0) return 0;  // a signal interrupted
         if (ready == 0) continue;  // the deadline, or a millisecond short of it
         // A descriptor closed under us would wake every poll: it is left out of
         // this wait and the caller finds out through its own checks.
@@ -60,8 +75,9 @@ void RealClock::Wait(const WaitSet& set) {
             else
                 onlyInvalid = false;
         }
-        if (!onlyInvalid) return;
+        if (!onlyInvalid) return ReadyBits(fds);
     }
+    return 0;
 }
 
 void RealClock::WaitSeconds(int seconds) {

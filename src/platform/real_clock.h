@@ -11,7 +11,7 @@ class RealClock : public Clock {
     TimeOfDay Now() override;
     CalendarDate Today() override;
     long long Milliseconds() override;
-    void Wait(const WaitSet& set) override;
+    unsigned Wait(const WaitSet& set) override;
     void WaitSeconds(int seconds) override;
     void WaitForInputOrNextSecond(int fdA, int fdB) override;
     void WaitForInputMilliseconds(int fd, int milliseconds) override;

@@ -68,12 +68,12 @@ void FakeClock::Set(int hours, int minutes, int seconds) {
     time = {hours, minutes, seconds};
 }
 
-void FakeClock::Wait(const WaitSet& set) {
+unsigned FakeClock::Wait(const WaitSet& set) {
     ++waits;
     do {
         long long step = 1000;
         if (set.untilMilliseconds >= 0) step = std::min(step, set.untilMilliseconds - milliseconds);
-        if (step <= 0) return;
+        if (step <= 0) return 0;
         milliseconds += step;
         carriedMilliseconds += step;
         if (carriedMilliseconds >= 1000) {
@@ -83,6 +83,7 @@ void FakeClock::Wait(const WaitSet& set) {
         }
         if (afterWait) afterWait();
     } while (set.untilMilliseconds >= 0 && !(wakes && wakes()));
+    return 0;
 }
 
 int FakeProcesses::RunCommand(const std::string& commandLine, int callerFd,

@@ -78,7 +78,7 @@ public:
     long long Milliseconds() override { return milliseconds; }
     // A second at a time up to the deadline (one second without one), as the
     // afterWait script runs; wakes early when wakes() says something is ready.
-    void Wait(const WaitSet& set) override;
+    unsigned Wait(const WaitSet& set) override;
     // Wakes early when the test says input comes sooner (nextInputAt).
     void WaitForInputMilliseconds(int, int waited) override {
         long long until = milliseconds + waited;
