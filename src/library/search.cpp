@@ -8,6 +8,7 @@
 #include "library/reader.h"
 #include "library/screen_text.h"
 #include "library/screens.h"
+#include "platform/cp437.h"
 #include "platform/text.h"
 #include "screen/markup.h"
 
@@ -21,7 +22,7 @@ class KeywordFinder {
     explicit KeywordFinder(const std::string& keyword) : keyword_(keyword) {}
     void Look(std::string_view piece) {
         if (found_) return;
-        tail_ += ToUpper(piece);
+        tail_ += Cp437ToUpper(piece);
         found_ = tail_.find(keyword_) != std::string::npos;
         tail_.erase(0, tail_.size() - std::min(tail_.size(), keyword_.size() - 1));
     }
@@ -47,7 +48,7 @@ Screen SearchArticle(Library& library) {
         PrintAt(door, 22, 1, " Enter `KEYWORD` to search for: ", {.fg = 15, .bg = 1});
         GetCallerInput(door, 30, 240, 13, 1);
         const std::string answer = door.state.lastInput;
-        library.search.keyword = ToUpper(answer);
+        library.search.keyword = Cp437ToUpper(answer);
         if (!answer.empty() && answer != " ") return Screen::SearchScan;
     }
 }
@@ -61,7 +62,7 @@ Screen SearchScan(Library& library) {
     std::string line;
     while (NextArticleLine(library, line, look)) {
         if (finder.TakeFound()) {
-            library.search.foundLine = ToUpper(line);
+            library.search.foundLine = Cp437ToUpper(line);
             return Screen::SearchFind;
         }
     }

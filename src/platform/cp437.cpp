@@ -46,6 +46,12 @@ char32_t Cp437ToUnicode(uint8_t code) {
     return kGlyphs[code];
 }
 
+std::string Cp437ToUpper(std::string_view cp437) {
+    std::string upper(cp437);
+    for (char& c : upper) c = static_cast<char>(Cp437Upper(static_cast<uint8_t>(c)));
+    return upper;
+}
+
 int UnicodeToCp437(char32_t character) {
     if (character >= 0x20 && character < 0x7F) return static_cast<int>(character);
     for (int code = 1; code < 256; ++code)

@@ -73,7 +73,7 @@ def test_every_charset_shows_the_cp437_screens(door_run, door_sys_library, setti
     caller.type("S")
     caller.wait_for("Enter KEYWORD to search for:")
     caller.type("caf\u00e9\r")
-    caller.wait_for("THE CAF\u00e9 ON THE CORNER")  # capitals for a-z alone, as ever
+    caller.wait_for("THE CAF\u00c9 ON THE CORNER")  # the accented letter has its capital too
     assert_mirrored(door)
     caller.type("M")
 

@@ -47,6 +47,11 @@ TEST_F(SearchTest, FindsTheKeywordWithoutRegardToCaseInsideLongerWords) {
     EXPECT_EQ(Row(23), "          (using same KEYWORD)");
 }
 
+TEST_F(SearchTest, TheFoundLineShowsCp437CapitalsWhereTheSetHasThem) {
+    ASSERT_EQ(Search(LinesWith(30, {{4, "Caf\x82 cr\x8Ame \xA4 \xE1"}}), "caf"), Screen::SearchChoice);
+    EXPECT_EQ(library.search.foundLine, "CAF\x90 CR\x8AME \xA5 \xE1");
+}
+
 TEST_F(SearchTest, FindOnTheLastLineEndsAtOnceAndTakesOnlyM) {
     ASSERT_EQ(Search(LinesWith(25, {{25, "the needle"}}), "NEEDLE"), Screen::SearchChoice);
     EXPECT_EQ(Row(1), "THE NEEDLE");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <locale.h>
+#include <wctype.h>
 
 #include <string>
 
@@ -38,6 +40,47 @@ TEST(Cp437, EveryCodeHasItsOwnPrintableGlyph) {
 TEST(Cp437, CharactersWithoutACode) {
     EXPECT_EQ(UnicodeToCp437(U'\u4E2D'), -1);
     EXPECT_EQ(UnicodeToCp437(U'\u20AC'), -1);  // the euro came after the PC
+}
+
+struct UpperCase {
+    const char* name;
+    uint8_t code, upper;
+};
+
+TEST(Cp437Upper, LettersAndTheirCapitals) {
+    const UpperCase cases[] = {
+        {"SmallA", 'a', 'A'},          {"SmallZ", 'z', 'Z'},
+        {"CapitalStays", 'Q', 'Q'},    {"Digit", '7', '7'},
+        {"EAcute", 0x82, 0x90},        {"UUmlaut", 0x81, 0x9A},
+        {"AUmlaut", 0x84, 0x8E},       {"OUmlaut", 0x94, 0x99},
+        {"ARing", 0x86, 0x8F},         {"Ae", 0x91, 0x92},
+        {"CCedilla", 0x87, 0x80},      {"NTilde", 0xA4, 0xA5},
+        {"CapitalEAcuteStays", 0x90, 0x90},
+        {"AAcuteHasNoCapital", 0xA0, 0xA0},
+        {"SharpSHasNoCapital", 0xE1, 0xE1},
+        {"YUmlautHasNoCapital", 0x98, 0x98},
+        {"BoxLineStays", 0xC4, 0xC4},  {"Nul", 0x00, 0x00},
+    };
+    for (const UpperCase& c : cases) {
+        EXPECT_EQ(Cp437Upper(c.code), c.upper) << c.name;
+        EXPECT_EQ(kCp437UpperTable[c.code], c.upper) << c.name;
+    }
+    EXPECT_EQ(Cp437ToUpper("caf\x82 cr\x8Ame \xA4"), "CAF\x90 CR\x8AME \xA5");
+}
+
+// glibc's Unicode case mapping, a table we did not write: a code changes
+// exactly when its glyph's capital is in CP437 too.
+TEST(Cp437Upper, AgreesWithUnicodeCaseMapping) {
+    locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    ASSERT_NE(utf8, locale_t(nullptr));
+    for (int code = 0; code < 256; ++code) {
+        const char32_t glyph = Cp437ToUnicode(static_cast<uint8_t>(code));
+        const auto capital = static_cast<char32_t>(towupper_l(static_cast<wint_t>(glyph), utf8));
+        const int capitalCode = capital == glyph ? -1 : UnicodeToCp437(capital);
+        const int expected = capitalCode >= 0 ? capitalCode : code;
+        EXPECT_EQ(Cp437Upper(static_cast<uint8_t>(code)), expected) << "code " << code;
+    }
+    freelocale(utf8);
 }
 
 struct BytesCase {
