@@ -19,6 +19,9 @@
 namespace {
 
 constexpr char kBackspace = 8, kEnter = 13, kEscape = 27;
+// CP437's accented letters and signs are typed text too; 255, a blank that
+// shows nothing, is not.
+constexpr unsigned char kLastTypedCode = 254;
 
 // Keys compare as the strings they are: an extended key (NUL + scan code)
 // sorts below every printable character.
@@ -28,7 +31,7 @@ bool KeyAbove(const std::string& key, unsigned char code) {
 }
 
 bool IsTypedCharacter(const std::string& key) {
-    return KeyAbove(key, 31) && !KeyAbove(key, 127);
+    return KeyAbove(key, 31) && !KeyAbove(key, kLastTypedCode);
 }
 
 bool IsKey(const std::string& key, char code) {
@@ -220,7 +223,7 @@ void InputPasses(Door& door, int16_t maxLen, int32_t timeoutSeconds, int16_t fg,
             EndInput(door);
             return;
         } else if ((KeyAbove(callerKey, 31) || KeyAbove(sysopKey, 31)) &&
-                   !KeyAbove(callerKey, 127) && !KeyAbove(sysopKey, 127)) {
+                   !KeyAbove(callerKey, kLastTypedCode) && !KeyAbove(sysopKey, kLastTypedCode)) {
             state.lastKeySeconds = now;
             state.rawOnce = 1;
             // The sysop's key wins a pass both typed in; an extended key is no text.

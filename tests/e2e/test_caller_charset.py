@@ -87,3 +87,56 @@ def test_every_charset_shows_the_cp437_screens(door_run, door_sys_library, setti
     if terminal == "utf-8":
         caller.received.decode("utf-8")  # nothing a UTF-8 terminal would show as a stray glyph
     assert not (door_sys_library / "PORTIC.ERR").exists()
+
+
+KITCHEN = [f"Line {n}" for n in range(1, 31)]
+KITCHEN[4] = "Cafe au lait"
+KITCHEN[11] = "Caf\u00e9 au lait"
+KITCHEN[17] = "\u00fcber den Flu\u00df"
+KITCHEN[19] = "Sm\u00f6rg\u00e5sbord"
+KITCHEN[23] = "El ni\u00f1o"
+
+ACCENTED_SEARCHES = [  # the keyword typed, the line the search shows (in capitals)
+    pytest.param("f\u00e9 au", "CAF\u00c9 AU LAIT", id="accent-is-no-longer-dropped"),
+    pytest.param("cafe", "CAFE AU LAIT", id="plain-letters-as-ever"),
+    pytest.param("NI\u00d1O", "EL NI\u00d1O", id="capital-finds-its-small-letter"),
+    pytest.param("sm\u00f6rg\u00c5s", "SM\u00d6RG\u00c5SBORD", id="mixed-case-accents"),
+    pytest.param("\u00dcber", "\u00dcBER DEN FLU\u00df", id="no-capital-in-cp437-stays"),
+]
+
+
+@pytest.mark.parametrize("setting, terminal", [("cp437", "cp437"), ("utf8", "utf-8")])
+def test_accented_keywords_find_their_letters(door_run, door_sys_library, setting, terminal):
+    put_lines(door_sys_library / "KITCHEN.TXT", KITCHEN)
+    menu3 = (door_sys_library / "menu3.cfg").read_bytes().split(b"\r\n")
+    menu3[3] = f'"Kitchen","KITCHEN.TXT",{len(KITCHEN)},"T",14'.encode()
+    (door_sys_library / "menu3.cfg").write_bytes(b"\r\n".join(menu3))
+    door = door_run(door_sys_library, "quillo!.cfg", env={"QUILLO_CHARSET": setting},
+                    caller_encoding=terminal)
+    caller = door.caller
+    caller.wait_for("Quillo! v1.50 - the on-line article library for your BBS")
+    caller.type("\r")
+    caller.wait_for("Welcome to the Quillo! article library")
+    caller.type("\r")
+    caller.wait_for("Enter your selection -->")
+    caller.type("3\r")
+    for case in ACCENTED_SEARCHES:
+        keyword, found = case.values
+        caller.wait_for("Enter D to DOWNLOAD a selected article!")
+        caller.type("4\r")
+        caller.wait_for("S=Search for Text")
+        caller.type("S")
+        caller.wait_for("Enter KEYWORD to search for:")
+        caller.type(keyword)
+        caller.wait_for("to search for: " + keyword)  # echoed as typed
+        caller.type("\r")
+        caller.wait_for("Continue Search From Here")
+        assert caller.rows()[0].rstrip() == found, case.id
+        caller.type("M")
+    caller.wait_for("Enter D to DOWNLOAD a selected article!")
+    caller.type("Q\r")
+    caller.wait_for("Enter the MENU you wish to enter")
+    caller.type("Q\r")
+    caller.wait_for("Thank you for visiting the Quillo! library")
+    caller.type("\r")
+    assert door.wait_exit() == 0

@@ -109,7 +109,7 @@ TEST_F(CallerInputTest, BackspaceErasesOnBothSidesButNeverPastTheStart) {
     };
     int16_t row = 5;
     for (const Case c : {Case{"ab\b\r", "a", 1}, Case{"\b\r", "", 0}, Case{"a\b\b\bc\r", "c", 1},
-                         Case{"\x01\x1b\x80\xff"
+                         Case{"\x01\x1b\xff"
                               "d\r",
                               "d", 0}}) {
         fake.line.sent.clear();
@@ -176,6 +176,44 @@ TEST_F(CallerInputTest, LineWithoutABlankKeepsTypingInColumn80) {
     EXPECT_EQ(state().lastInput, std::string(85, 'b'));
     EXPECT_EQ(Row(2), std::string(80, 'b'));
     EXPECT_EQ(Row(3), "");
+}
+
+// CP437's upper half is text, from the caller's line and the sysop's keyboard
+// alike; a UTF-8 terminal's key arrives as its CP437 code already.
+TEST_F(CallerInputTest, AccentedLettersAreTakenAndEchoed) {
+    struct Case {
+        const char* name;
+        std::string callerTyped, sysopTyped, answer, echoed;
+    };
+    const Case cases[] = {
+        {"CallerEAcute", "f\x82 au\r", "", "f\x82 au", "f\x82 au\r\n"},
+        {"CallerUpperHalfEnds", "\x80\xA5\xE1\xFE\xFF\r", "", "\x80\xA5\xE1\xFE",
+         "\x80\xA5\xE1\xFE\r\n"},
+        {"SysopUUmlaut", "", "\x81", "\x81", "\x81\r\n"},
+        {"BackspaceTakesTheLetterBack", "\x82\x84\b\r", "", "\x82", "\x82\x84\b \b\r\n"},
+    };
+    int16_t row = 3;
+    for (const Case& c : cases) {
+        fake.line.sent.clear();
+        state().cursorRow = ++row;
+        state().cursorColumn = 1;
+        fake.line.Feed(c.callerTyped);
+        for (char key : c.sysopTyped) fake.keyboard.Press(std::string(1, key));
+        if (!c.sysopTyped.empty()) fake.keyboard.Press("\r");
+
+        Input(0, 0);
+
+        EXPECT_EQ(state().lastInput, c.answer) << c.name;
+        EXPECT_EQ(Row(row), c.answer) << c.name;
+        std::string echoed;  // what the caller was sent, its colour sequences left out
+        for (size_t i = 0; i < Sent().size(); ++i) {
+            if (Sent()[i] == '\x1b')
+                i = Sent().find('m', i);
+            else
+                echoed += Sent()[i];
+        }
+        EXPECT_EQ(echoed, c.echoed) << c.name;
+    }
 }
 
 TEST_F(CallerInputTest, SysopTypesIntoTheSameAnswer) {
