@@ -59,27 +59,39 @@ char32_t GlyphShown(uint8_t code, bool unicode) {
     return unicode || glyph < 0x7F ? glyph : U'?';
 }
 
-// The caller's rows of the last frame again, in their places, as plain text:
-// the terminal's normal screen comes back without them.
-void LeaveLastWords(FILE* output, const FrameCells& cells, bool unicode) {
-    int lastRow = 0;
+// The caller's rows of the last frame, from the first that shows anything to
+// the last, as plain text.
+std::vector<std::string> LastWordRows(const FrameCells& cells, bool unicode) {
     std::vector<std::string> rows;
+    size_t shownRows = 0;
     for (int row = 0; row < 23; ++row) {
-        std::string text;
+        const Cell* line = &cells[static_cast<size_t>(row * VirtualScreen::kColumns)];
         int end = VirtualScreen::kColumns;
-        while (end > 0 && cells[row * VirtualScreen::kColumns + end - 1].code == ' ') --end;
-        for (int column = 0; column < end; ++column) {
-            const uint8_t code = cells[row * VirtualScreen::kColumns + column].code;
-            AppendUtf8(text, GlyphShown(code, unicode));
-        }
-        if (!text.empty()) lastRow = row + 1;
-        rows.push_back(text);
+        while (end > 0 && line[end - 1].code == ' ') --end;
+        if (end == 0 && rows.empty()) continue;
+        std::string text;
+        for (int column = 0; column < end; ++column)
+            AppendUtf8(text, GlyphShown(line[column].code, unicode));
+        rows.push_back(std::move(text));
+        if (end > 0) shownRows = rows.size();
     }
-    if (lastRow == 0) return;
-    // CUP to each row, EL 2, the text; then a line end below the last one.
-    for (int row = 1; row <= lastRow; ++row)
-        std::fprintf(output, "\x1b[%d;1H\x1b[2K%s", row, rows[row - 1].c_str());
-    std::fprintf(output, "\r\n");
+    rows.resize(shownRows);
+    return rows;
+}
+
+// After endwin. A terminal with an alternate screen is back on its normal one,
+// the cursor where the door found it: the last words go there, below what was
+// on the terminal before. One without shows the door's screen still, the
+// cursor on its last row: the next words go below that.
+void LeaveLastWords(FILE* output, const FrameCells& cells, bool unicode) {
+    const char* alternateScreen = tigetstr("smcup");
+    if (alternateScreen == nullptr || alternateScreen == reinterpret_cast<char*>(-1) ||
+        *alternateScreen == '\0') {
+        std::fprintf(output, "\r\n");
+    } else {
+        for (const std::string& row : LastWordRows(cells, unicode))
+            std::fprintf(output, "\r\x1b[K%s\r\n", row.c_str());
+    }
     std::fflush(output);
 }
 

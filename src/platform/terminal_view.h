@@ -47,7 +47,7 @@ class TerminalView : public ScreenMirror {
     int ConsoleDeviceFd();  // the device when the choice is one, else -1
     bool HasTerminal();
     // At the end, repeat the caller's rows of the last frame on the terminal's
-    // normal screen (which comes back without them).
+    // normal screen (which comes back without them), below what it showed.
     void SetLeaveLastWords(bool leave) { leaveLastWords_ = leave; }
 
   private:

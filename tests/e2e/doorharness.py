@@ -14,6 +14,10 @@ API (all waits raise AssertionError with both screens when they time out):
     door = DoorRun(directory, "quillo!.cfg")      # arguments of the door
     door = DoorRun(directory, "LOCAL", caller=False)  # no caller's line
     door = DoorRun(directory, "quillo!.cfg", caller_encoding="utf-8")  # a UTF-8 terminal
+    door = DoorRun(directory, "LOCAL", caller=False, shell='echo old; "$@"; echo done')
+                                           # the door run by a shell script ("$@" is
+                                           # the door), its console as a real terminal
+                                           # keeps both screens (door.sysop.alternate)
     door.caller.wait_for("to Continue")    # text anywhere on the caller's screen
     door.caller.type("3\\r")               # bytes (str in the caller's encoding, CP437)
     door.caller.rows()                     # 25 rendered rows, right-trimmed
@@ -38,6 +42,7 @@ way. Every wait wakes on what arrives; no test sleeps for a fixed time.
 """
 
 import codecs
+import copy
 import os
 import re
 import select
@@ -108,8 +113,10 @@ def name_door_sys(directory):
     return directory
 
 
-def spawn(directory, arguments, env=None):
-    """The door started in directory on an 80 x 25 xterm console (a pexpect child)."""
+def spawn(directory, arguments, env=None, shell=None):
+    """The door started in directory on an 80 x 25 xterm console (a pexpect
+    child); with shell, that script is started, the door's command line its
+    arguments."""
     environment = {
         "TERM": "xterm-256color",
         "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
@@ -117,6 +124,9 @@ def spawn(directory, arguments, env=None):
         "LANG": "C.UTF-8",
     }
     environment.update(env or {})
+    if shell is not None:
+        return pexpect.spawn("/bin/sh", ["-c", shell, "sh", QUILLO, *arguments],
+                             cwd=str(directory), dimensions=(ROWS, COLUMNS), env=environment)
     return pexpect.spawn(QUILLO, list(arguments), cwd=str(directory),
                          dimensions=(ROWS, COLUMNS), env=environment)
 
@@ -179,6 +189,32 @@ class _Screen(pyte.Screen):
             self.answer(data)
 
 
+class _TwoScreens(_Screen):
+    """A terminal that keeps its normal screen apart while a full-screen
+    program has the alternate one, as xterm does: leaving it brings back the
+    normal screen's rows and its cursor as they were."""
+
+    alternate = False
+    _normal = None
+
+    def set_mode(self, *modes, **kwargs):
+        if kwargs.get("private") and _ALTERNATE_SCREEN_MODES & set(modes) and not self.alternate:
+            self._normal = (copy.deepcopy(self.buffer), copy.copy(self.cursor))
+            self.alternate = True
+            super().set_mode(*modes, **kwargs)
+            self.erase_in_display(2)
+            return
+        super().set_mode(*modes, **kwargs)
+
+    def reset_mode(self, *modes, **kwargs):
+        leaving = kwargs.get("private") and _ALTERNATE_SCREEN_MODES & set(modes) and self.alternate
+        super().reset_mode(*modes, **kwargs)
+        if leaving:
+            self.buffer, self.cursor = self._normal
+            self.alternate = False
+            self.dirty.update(range(self.lines))
+
+
 class _Stream(pyte.Stream):
     csi = dict(pyte.Stream.csi, S="scroll_up", T="scroll_down", b="repeat_last")
 
@@ -186,9 +222,9 @@ class _Stream(pyte.Stream):
 class _Terminal:
     """A rendered screen fed from a background reader; waits poll it."""
 
-    def __init__(self, name, decode):
+    def __init__(self, name, decode, screen_class=_Screen):
         self.name = name
-        self.screen = _Screen(COLUMNS, ROWS)
+        self.screen = screen_class(COLUMNS, ROWS)
         self.stream = _Stream(self.screen)
         self.received = b""
         self.last_arrival = 0.0  # time.perf_counter() of the latest bytes
@@ -337,8 +373,8 @@ class CallerLine(_Terminal):
 class PexpectTerminal(_Terminal):
     """A terminal read from a pexpect child's pseudo-terminal by a background thread."""
 
-    def __init__(self, name, child, decode, answer=None):
-        super().__init__(name, decode)
+    def __init__(self, name, child, decode, answer=None, screen_class=_Screen):
+        super().__init__(name, decode, screen_class)
         self.child = child
         self.screen.answer = answer  # replies to the door's reports, e.g. the cursor position
         self._thread = threading.Thread(target=self._read, daemon=True)
@@ -359,9 +395,14 @@ class PexpectTerminal(_Terminal):
 class SysopConsole(PexpectTerminal):
     """The door's own terminal, through pexpect."""
 
-    def __init__(self, child):
+    def __init__(self, child, screen_class=_Screen):
         decoder = codecs.getincrementaldecoder("utf-8")(errors="replace")
-        super().__init__("sysop", child, decoder.decode)
+        super().__init__("sysop", child, decoder.decode, screen_class=screen_class)
+
+    @property
+    def alternate(self):
+        """True while the terminal shows its alternate screen (a shell= run)."""
+        return self.screen.alternate
 
     def press(self, *keys):
         """Named keys (KEYS) or literal text, in order."""
@@ -391,20 +432,33 @@ class DoorRun:
     """One run of the door: started in directory with the given arguments."""
 
     def __init__(self, directory, *arguments, caller=True, com=1, env=None,
-                 caller_encoding="cp437"):
+                 caller_encoding="cp437", shell=None):
         assert QUILLO, "QUILLO_BIN is not set"
         self.directory = directory
         self.caller = CallerLine(caller_encoding) if caller else None
         line = {f"QUILLO_COM{com}": self.caller.device} if self.caller else {}
-        self.child = spawn(directory, arguments, {**line, **(env or {})})
+        self.child = spawn(directory, arguments, {**line, **(env or {})}, shell)
         self.pid = self.child.pid
-        self.sysop = SysopConsole(self.child)
+        self.shell = shell
+        self.sysop = SysopConsole(self.child, _TwoScreens if shell is not None else _Screen)
         if self.caller:
             self.caller.peer, self.sysop.peer = self.sysop, self.caller
         self.exit_code = None
 
+    def door_pid(self):
+        """The door's own process (under a shell=, the script's child)."""
+        if self.shell is None:
+            return self.pid
+        for pid in _session_members(self.pid):
+            try:
+                if os.path.realpath(f"/proc/{pid}/exe") == os.path.realpath(QUILLO):
+                    return pid
+            except OSError:
+                pass
+        raise AssertionError("the door is not running")
+
     def terminate(self, sig=signal.SIGTERM):
-        os.kill(self.pid, sig)
+        os.kill(self.door_pid(), sig)
 
     def wait_exit(self, timeout=10):
         """The door's exit code, once it has ended and its console is drained."""

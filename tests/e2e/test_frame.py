@@ -2,8 +2,11 @@
 sysop's console on another; the ways a visit starts and ends."""
 
 import re
+import signal
 
-from doorharness import DOOR_SYS, put_lines, read_lines
+import pytest
+
+from doorharness import DOOR_SYS, copy_demo, name_door_sys, put_lines, read_lines
 
 FIRST_PROMPT = "Press <ENTER> to Continue"
 ERROR_LINE = re.compile(
@@ -148,3 +151,94 @@ def test_host_stopping_a_local_run(library, door_run):
     assert door.wait_exit() == 0
     door.assert_no_process_left()
     assert not (library / "DOOR.SYS").exists()
+
+
+# The sysop's shell around the door: output before it, the terminal's modes
+# kept, a prompt after it.
+OLD_OUTPUT = ["old output 1", "old output 2", "old output 3"]
+AROUND_THE_DOOR = ("printf 'old output 1\\nold output 2\\nold output 3\\n'; "
+                   "stty -g > modes.before; \"$@\"; echo \"door ended $?\"; "
+                   "stty -g > modes.after; printf 'PROMPT$ '")
+
+
+def title_then(keys):
+    def act(door):
+        door.sysop.wait_for(FIRST_PROMPT)
+        door.sysop.press(*keys)
+    return act
+
+
+def caller_quits(door):
+    for wanted, typed in [(FIRST_PROMPT, "\r"), ("Welcome to", "\r"),
+                          ("Enter your selection", "q\r"), ("Thank you for visiting", "\r")]:
+        door.caller.wait_for(wanted)
+        door.caller.type(typed)
+
+
+def caller_hangs_up(door):
+    door.caller.wait_for(FIRST_PROMPT)
+    door.caller.hang_up()
+
+
+def host_signals(door):
+    door.caller.wait_for(FIRST_PROMPT)
+    door.terminate(signal.SIGHUP)
+
+
+def one_minute_left(library):
+    lines = list(DOOR_SYS)
+    lines[17], lines[18] = "60", "1"
+    put_lines(library / "DOOR.SYS", lines)
+
+
+def no_drop_file(library):
+    (library / "DOOR.SYS").unlink()
+
+
+FAREWELL = ["Thank you for using Quillo!", "Please wait while Night Owl BBS reloads."]
+WAYS_OUT = [
+    # name, LOCAL, library prepared, what ends the visit, the last words in order
+    ("local-end", True, None, title_then(["\r", "\r", "q\r", "\r"]), ["Returning you to DOS"]),
+    ("local-F8", True, None, title_then(["F8"]), [FIRST_PROMPT, "Returning you to DOS"]),
+    ("caller-quits", False, None, caller_quits, FAREWELL),
+    ("F8", False, None, title_then(["F8"]), [FIRST_PROMPT] + FAREWELL),
+    ("carrier-lost", False, None, caller_hangs_up, ["Carrier lost ... Loading Night Owl BBS"]),
+    ("time-out", False, one_minute_left, lambda door: None,
+     ["Sorry, but your time has expired!"] + FAREWELL),
+    ("error-trap", False, no_drop_file, lambda door: None,
+     ["File not found  Aborting.......", "File: DOOR.SYS"]),
+    ("signal", False, None, host_signals, ["Carrier lost ... Loading Night Owl BBS"]),
+]
+
+
+@pytest.mark.parametrize("name, local, prepare, act, last_words", WAYS_OUT,
+                         ids=[row[0] for row in WAYS_OUT])
+def test_every_way_out_leaves_the_terminal_as_found(name, local, prepare, act, last_words,
+                                                    tmp_path, door_run):
+    """The sysop's terminal after the door: its normal screen back with what
+    was on it, the terminal's modes as they were, the door's last words below
+    the old output and the shell's prompt below them."""
+    library = name_door_sys(copy_demo(tmp_path / "library"))
+    if prepare:
+        prepare(library)
+    door = door_run(library, "LOCAL" if local else "quillo!.cfg", caller=not local,
+                    shell=AROUND_THE_DOOR)
+    act(door)
+    assert door.wait_exit() == 0
+    console = door.sysop
+    rows = console.rows()
+    assert not console.alternate
+    assert not console.screen.cursor.hidden
+    assert (library / "modes.after").read_text() == (library / "modes.before").read_text()
+    # What was there stays in its rows (a long goodbye may scroll its first
+    # lines away), the last words follow, then the shell goes on below.
+    old_rows = [row for row in rows if row.startswith("old output")]
+    assert old_rows and rows[:len(old_rows)] == OLD_OUTPUT[-len(old_rows):], rows
+    ended = rows.index("door ended 0")
+    assert rows[ended + 1] == "PROMPT$"
+    words = [row.strip() for row in rows[len(old_rows):ended] if row.strip()]
+    at = 0
+    for wanted in last_words:
+        found = [i for i, row in enumerate(words) if i >= at and row.startswith(wanted)]
+        assert found, f"{wanted!r} missing from the last words {words}"
+        at = found[0] + 1

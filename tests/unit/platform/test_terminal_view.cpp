@@ -47,21 +47,39 @@ TEST_F(TerminalViewTest, DrawsCp437AsUnicode) {
     EXPECT_NE(drawn.find("\u2191"), std::string::npos);
 }
 
-// The normal screen comes back without the door's last frame; its words are
-// written there again, in their rows.
-TEST_F(TerminalViewTest, LeavesTheLastWordsWhenAsked) {
-    for (bool leave : {true, false}) {
+// The normal screen comes back without the door's last frame: its words go
+// where the cursor was, below what the terminal showed before, from the first
+// row that shows anything. A terminal without an alternate screen still shows
+// the frame: only a line end, so that what follows goes below it.
+TEST_F(TerminalViewTest, LeavesTheLastWordsBelowWhatWasThere) {
+    struct Case {
+        const char* term;
+        bool leave;
+        bool repeated;       // the words are written again
+        const char* ending;  // what the terminal is left with last (its ONLCR adds a CR)
+    };
+    const Case cases[] = {
+        {"xterm-256color", true, true,
+         "\r\x1b[KReturning you to DOS\r\r\n\r\x1b[K\r\r\n\r\x1b[KBye\r\r\n"},
+        {"xterm-256color", false, false, ""},
+        {"vt100", true, false, "\r\r\n"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.term);
         {
+            ScopedEnv type("TERM", test.term);
             TerminalView view([this] { return Console(); });
-            view.SetLeaveLastWords(leave);
+            view.SetLeaveLastWords(test.leave);
+            screen = VirtualScreen{};
             screen.MoveCursor(3, 1);
-            screen.Write("Returning you to DOS");
+            screen.Write("Returning you to DOS\r\n\r\nBye");
             view.Present(screen);
             Drawn();
         }
-        const bool repeated = Drawn().find("\x1b[3;1H\x1b[2KReturning you to DOS") !=
-                              std::string::npos;
-        EXPECT_EQ(repeated, leave);
+        const std::string drawn = Drawn();
+        EXPECT_EQ(drawn.find("\x1b[3;1H"), std::string::npos);  // never over the old rows
+        EXPECT_EQ(drawn.find("Returning you to DOS") != std::string::npos, test.repeated);
+        EXPECT_TRUE(drawn.ends_with(test.ending)) << drawn;
     }
 }
 
