@@ -14,6 +14,7 @@
 #include "screen/ansi.h"
 #include "screen/console_device.h"
 #include "screen/markup.h"
+#include "screen/status_line.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ bool ShowNextLine(Door& door, TextFileReader& file, int16_t displayMode) {
 // False when the caller chose to stop at the page's end.
 bool NextOnPage(Door& door, int& pageLines) {
     if (++pageLines < kLinesPerPage) return true;
+    RedrawStatusRows(door);
     PressEnterOrExit(door);
     if (ToUpper(door.state.lastInput) == "E") return false;
     pageLines = 0;
@@ -172,6 +174,7 @@ void ShowFile(Door& door, std::string& screenFile, int16_t pauseAfter, int16_t d
         while (ShowNextLine(door, file, displayMode) && NextOnPage(door, pageLines)) {
         }
     });
+    RedrawStatusRows(door);
     if (pauseAfter == 1) PressEnter(door);
 }
 

@@ -167,6 +167,19 @@ void DrawStatusLine(Door& door, const int16_t& mode) {
     DrawStatusLine(door, copy);
 }
 
+void RedrawStatusRows(Door& door) {
+    if (!door.state.localDisplay) return;
+    UpdateTimeLeft(door);
+    VirtualScreen& screen = door.platform.screen;
+    const int row = screen.CursorRow(), column = screen.CursorColumn();
+    screen.SetWindow(1, VirtualScreen::kRows);
+    BlankStatusRows(screen);
+    door.state.statusHelpShown = 0;  // as after any print
+    WriteStatusForm(door, door.platform.clock.Now());
+    BackToMirrorWindow(screen);
+    screen.MoveCursor(row, column);
+}
+
 void ShowSysopHelp(Door& door) {
     DoorState& state = door.state;
     VirtualScreen& screen = door.platform.screen;

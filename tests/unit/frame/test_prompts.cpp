@@ -1,5 +1,6 @@
 #include "frame/prompts.h"
 #include "frame_test.h"
+#include "screen/status_line.h"
 
 namespace {
 
@@ -109,6 +110,34 @@ INSTANTIATE_TEST_SUITE_P(Files, AnsiBlockTest,
                          [](const ::testing::TestParamInfo<AnsiBlockCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A screen file's ESC[2J clears all 25 local rows; the status form is drawn
+// there again once the file has been shown, the picture left alone.
+TEST_F(PromptTest, StatusRowsComeBackAfterAFileClearedThem) {
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    const std::string block = "\x1b[s\x1b[2J\x1b[1;1HPICTURE\r\n";
+    const std::string lines = "\x1b[2JPICTURE\r\n";
+    const Case cases[] = {
+        {"AnsiBlock", block},
+        {"LineByLine", lines},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawStatusLine(door(), StatusMode::Full);
+        Put("screen.ans", c.file);
+
+        Show("screen.ans");
+
+        EXPECT_EQ(Row(1), "PICTURE");
+        EXPECT_NE(Row(24).find("John Doe"), std::string::npos) << Row(24);
+        EXPECT_NE(Row(25).find("HOME=Help"), std::string::npos) << Row(25);
+        EXPECT_EQ(fake.screen.AttributeAt(25, 80), 0x70);  // the form's black on grey
+        EXPECT_EQ(Sent().find("HOME=Help"), std::string::npos);
+    }
+}
 
 TEST_F(PromptTest, MissingFileIsReportedWithABellAndNoPause) {
     const Ending ending = Show("nothere.scr", 1);
