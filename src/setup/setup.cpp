@@ -40,38 +40,10 @@ void RunSetupMenu(SetupSession& session) {
     }
 }
 
-// The runtime's name of an error number.
-std::string ErrorName(int errorNumber) {
-    switch (errorNumber) {
-        case ErrorNumber::IllegalFunctionCall:
-            return "Illegal function call";
-        case ErrorNumber::OutOfMemory:
-            return "Out of memory";
-        case ErrorNumber::NotFound:
-            return "File not found";
-        case ErrorNumber::DeviceIo:
-            return "Device I/O error";
-        case ErrorNumber::DiskFull:
-            return "Disk full";
-        case ErrorNumber::PastEnd:
-            return "Input past end of file";
-        case ErrorNumber::BadName:
-            return "Bad file name";
-        case ErrorNumber::Permission:
-            return "Permission denied";
-        case ErrorNumber::PathAccess:
-            return "Path/File access error";
-        case ErrorNumber::PathNotFound:
-            return "Path not found";
-        default:
-            return "Unprintable error";
-    }
-}
-
 // The report that ends the utility on a failure: names the error.
 void ReportFailure(Platform& platform, int errorNumber, const std::string& path) {
     WriteLine(platform);
-    std::string report = ErrorName(errorNumber);
+    std::string report = ErrorReport(errorNumber);
     if (!path.empty()) report += " (" + path + ")";
     WriteLine(platform, report);
     // A full-screen terminal view vanishes with the program, so the sysop

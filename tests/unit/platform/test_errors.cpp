@@ -9,16 +9,24 @@
 
 namespace {
 
-TEST(Errors, TextsForKnownAndUnknownNumbers) {
+TEST(Errors, TextsAndReportsForKnownAndUnknownNumbers) {
     struct Case {
         int number;
         const char* text;
+        const char* report;
     };
-    for (const Case c :
-         {Case{53, "File not found"}, Case{62, "Input Past End"}, Case{7, "Out of Memory"},
-          Case{68, "Device unavailable"}, Case{75, "Path/File access error"},
-          Case{8, "Undefined error"}, Case{0, "Undefined error"}, Case{77, "Undefined error"}})
+    for (const Case c : {Case{53, "File not found", "File not found"},
+                         Case{62, "Input Past End", "Input past end of file"},
+                         Case{7, "Out of Memory", "Out of memory"},
+                         Case{57, "Device I/O Error", "Device I/O error"},
+                         Case{68, "Device unavailable", "Unprintable error"},
+                         Case{75, "Path/File access error", "Path/File access error"},
+                         Case{8, "Undefined error", "Unprintable error"},
+                         Case{0, "Undefined error", "Unprintable error"},
+                         Case{77, "Undefined error", "Unprintable error"}}) {
         EXPECT_STREQ(ErrorText(c.number), c.text) << c.number;
+        EXPECT_STREQ(ErrorReport(c.number), c.report) << c.number;
+    }
 }
 
 // A lookup by number finds one row only.
