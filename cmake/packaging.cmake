@@ -5,6 +5,9 @@ install(TARGETS quillo RUNTIME DESTINATION bin)
 install(PROGRAMS ${libexec_scripts} DESTINATION libexec/quillo)
 # Kept as they are: the host wrapper script stays executable.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/demo/ DESTINATION share/quillo/demo USE_SOURCE_PERMISSIONS)
+# A board of one door: the systemd units for a copy into /etc/systemd/system.
+install(FILES ${CMAKE_SOURCE_DIR}/systemd/quillo.socket ${CMAKE_SOURCE_DIR}/systemd/quillo@.service
+  DESTINATION share/quillo)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/quillo)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION share/doc/quillo/docs
   FILES_MATCHING PATTERN "*.md")

@@ -9,3 +9,5 @@ NPM_PACKAGES="zmodem.js@0.1.10"
 # strace injects the faults of the fault-injection e2e suite; faketime moves
 # the door's clock through a long chat.
 TEST_PACKAGES="$TEST_PACKAGES strace faketime"
+# systemd-socket-activate runs the board of one door as systemd would.
+TEST_PACKAGES="$TEST_PACKAGES systemd"

@@ -85,7 +85,9 @@ bool CheckConfiguration(Checks& checks, Door& door, const std::string& path) {
         return false;
     }
     const DoorState& state = door.state;
-    checks.Ok("configuration " + path + ": drop file " + state.dropFilePath + ", BBS " +
+    const bool wrapperNamed = !door.platform.processes.GetEnv("QUILLO_DROP_FILE").empty();
+    checks.Ok("configuration " + path + ": drop file " + state.dropFilePath +
+              (wrapperNamed ? " (QUILLO_DROP_FILE)" : "") + ", BBS " +
               Quoted(state.bbsName) + ", sysop " + Quoted(state.sysopName));
     return true;
 }

@@ -109,7 +109,9 @@ void ReadConfiguration(Door& door, const std::string& path) {
     if (door.work.configLines.size() < kConfigurationLines)
         throw FileError(ErrorNumber::PastEnd, path, "configuration file ends early: " + path);
     const auto& lines = door.work.configLines;
-    state.dropFilePath = ToUpper(Trim(lines[0]));
+    // A host wrapper names the drop file its host writes in place of line 1.
+    const std::string named = door.platform.processes.GetEnv("QUILLO_DROP_FILE");
+    state.dropFilePath = ToUpper(Trim(named.empty() ? lines[0] : named));
     ExpandVariable(door, state.dropFilePath, "PCBDRIVE");
     ExpandVariable(door, state.dropFilePath, "PCBDIR");
     state.bbsName = Trim(lines[1]);

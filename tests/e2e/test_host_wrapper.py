@@ -15,6 +15,7 @@ import pexpect
 import pytest
 
 from doorharness import DOOR_SYS, QUILLO, PexpectTerminal, copy_demo, put_lines, read_lines
+from test_drop_files import CHAIN
 
 pytestmark = pytest.mark.skipif(not QUILLO, reason="needs the built door")
 
@@ -79,18 +80,37 @@ def test_pseudo_terminal_host_hangs_up_through_the_wrapper(tmp_path, drop_file, 
     assert not (library / "PORTIC.ERR").exists()
 
 
-# WWIV 5 writes comm type 0 while it hands the socket: the handle decides.
-@pytest.mark.parametrize("comm_type", ["2", "0"])
-def test_socket_host_hands_the_socket_through_the_wrapper(tmp_path, comm_type):
+def door32_for_socket(comm_type):
+    return lambda handle: [comm_type, str(handle), "38400", "Night Owl BBS", "7", "John Doe",
+                           "JOHN DOE", "100", "45", "1", "1"]
+
+
+SOCKET_HOSTS = [  # the drop file the host writes, its lines, the wrapper's words, the caller
+    pytest.param("DOOR32.SYS", door32_for_socket("2"), lambda handle: [], "John Doe",
+                 id="door32-comm-type-2"),
+    # WWIV 5 writes comm type 0 while it hands the socket: the handle decides.
+    pytest.param("DOOR32.SYS", door32_for_socket("0"), lambda handle: [], "John Doe",
+                 id="door32-comm-type-0"),
+    pytest.param("CHAIN.TXT", lambda handle: CHAIN,
+                 lambda handle: ["--host", "wwiv", "NODE", str(handle)], "CHARLIE CHAIN",
+                 id="wwiv-word-takes-chain-txt"),
+]
+
+
+@pytest.mark.parametrize("drop_file, lines_for, words_for, caller_name", SOCKET_HOSTS)
+def test_socket_host_hands_the_socket_through_the_wrapper(tmp_path, drop_file, lines_for,
+                                                          words_for, caller_name):
     listener = socket.create_server(("127.0.0.1", 0))
     caller = socket.create_connection(listener.getsockname())
     door_end, _ = listener.accept()
     listener.close()
     handle = door_end.fileno()
-    door32 = [comm_type, str(handle), "38400", "Night Owl BBS", "7", "John Doe", "JOHN DOE", "100",
-              "45", "1", "1"]
-    library, node = library_and_node(tmp_path, "DOOR32.SYS", door32)
-    door = subprocess.Popen([str(library / "quillo-door.sh"), str(node)], cwd=str(tmp_path),
+    lines = lines_for(handle)
+    library, node = library_and_node(tmp_path, drop_file, lines)
+    if drop_file == "CHAIN.TXT":  # WWIV's DOOR32.SYS beside it, the time in seconds, passed by
+        put_lines(node / "door32.sys", door32_for_socket("0")(handle)[:8] + ["2700", "1", "1"])
+    words = [str(node) if word == "NODE" else word for word in words_for(handle)] or [str(node)]
+    door = subprocess.Popen([str(library / "quillo-door.sh"), *words], cwd=str(tmp_path),
                             env=host_environment(tmp_path, {}), pass_fds=[handle],
                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL, start_new_session=True)
@@ -116,5 +136,80 @@ def test_socket_host_hands_the_socket_through_the_wrapper(tmp_path, comm_type):
         if door.poll() is None:
             os.killpg(door.pid, signal.SIGKILL)
             door.wait()
-    assert read_lines(node / "door32.sys") == door32
+    assert read_lines(node / drop_file.lower()) == lines  # neither is written back
+    assert f"DOOR OPENED by {caller_name} on " in (library / "quillo.log").read_text()
     assert not (library / "PORTIC.ERR").exists()
+
+
+# What the door is handed: the environment the wrapper gives it, as a fake door writes it.
+FAKE_DOOR = """#!/bin/sh
+{ pwd; echo "$@"; env; } >"$0.seen"
+"""
+HOST_VARIABLES = ("QUILLO_DROP_FILE", "QUILLO_CHARSET", "QUILLO_TELNET", "QUILLO_COM1")
+
+HOST_WORDS = [  # the host word and the argument after the directory, the caller on a terminal,
+    # the host's own environment, and what the door gets: drop file, charset, telnet, COM1
+    pytest.param(["synchronet"], True, {}, ("N/DOOR32.SYS", "auto", None, None),
+                 id="synchronet"),
+    pytest.param(["synchronet"], True, {"QUILLO_CHARSET": "cp437"},
+                 ("N/DOOR32.SYS", "cp437", None, None), id="synchronet-sysop-overrides"),
+    pytest.param(["synchronet-socket"], False, {}, ("N/DOOR32.SYS", "auto", "off", None),
+                 id="synchronet-socket"),
+    pytest.param(["wwiv", "6"], False, {}, ("N/CHAIN.TXT", "auto", None, "fd:6"),
+                 id="wwiv-door32-socket"),
+    pytest.param(["wwiv", "6"], True, {}, ("N/CHAIN.TXT", "auto", None, "stdio"),
+                 id="wwiv-stdio"),
+    pytest.param(["enigma"], True, {}, ("N/DOOR32.SYS", None, None, "stdio"), id="enigma"),
+    pytest.param(["enigma-socket", "7001"], False, {},
+                 ("N/DOOR32.SYS", "auto", "off", "connect:127.0.0.1:7001"), id="enigma-socket"),
+    pytest.param(["mystic"], True, {}, ("N/DOOR32.SYS", None, None, None), id="mystic"),
+    pytest.param(["talisman"], True, {}, ("N/DOOR32.SYS", None, None, None), id="talisman"),
+    pytest.param(["magicka"], True, {}, ("N/DOOR.SYS", None, None, "stdio"), id="magicka"),
+    pytest.param(["maximus"], False, {}, ("N/DOOR32.SYS", "auto", None, None), id="maximus"),
+]
+
+
+def run_wrapper_with_fake_door(tmp_path, arguments, on_terminal, extra):
+    library = copy_demo(tmp_path / "library")
+    fake = tmp_path / "fake-quillo"
+    fake.write_text(FAKE_DOOR)
+    fake.chmod(0o755)
+    master, slave = os.openpty()
+    try:
+        done = subprocess.run([str(library / "quillo-door.sh"), *arguments], cwd=str(tmp_path),
+                              env=host_environment(tmp_path, {"QUILLO_BIN": str(fake), **extra}),
+                              stdin=slave if on_terminal else subprocess.DEVNULL,
+                              capture_output=True, text=True, timeout=30)
+    finally:
+        os.close(master)
+        os.close(slave)
+    seen = (tmp_path / "fake-quillo.seen").read_text().splitlines() if done.returncode == 0 else []
+    return library, done, seen
+
+
+@pytest.mark.parametrize("words, on_terminal, extra, expected", HOST_WORDS)
+def test_host_word_gives_the_door_its_hosts_settings(tmp_path, words, on_terminal, extra,
+                                                     expected):
+    node = tmp_path / "node1"
+    arguments = ["--host", words[0], str(node), *words[1:]]
+    library, done, seen = run_wrapper_with_fake_door(tmp_path, arguments, on_terminal, extra)
+    assert done.returncode == 0, done.stderr
+    assert seen[:2] == [str(library), "quillo!.cfg"]
+    environment = dict(line.split("=", 1) for line in seen[2:] if "=" in line)
+    assert environment["PCBDIR"] == str(node)
+    wanted = dict(zip(HOST_VARIABLES, expected))
+    wanted["QUILLO_DROP_FILE"] = wanted["QUILLO_DROP_FILE"].replace("N", str(node), 1)
+    assert {name: environment.get(name) for name in HOST_VARIABLES} == wanted
+
+
+@pytest.mark.parametrize("arguments, complaint", [
+    (["--host", "pcboard", "/n"], "unknown host word: pcboard"),
+    (["--host", "wwiv", "/n"], "--host wwiv needs the socket handle (%H)"),
+    (["--host", "enigma-socket", "/n"], "--host enigma-socket needs the port"),
+    ([], "usage: quillo-door.sh"),
+])
+def test_wrapper_refuses_what_it_cannot_start(tmp_path, arguments, complaint):
+    _, done, _ = run_wrapper_with_fake_door(tmp_path, arguments, False, {})
+    assert done.returncode == 2
+    assert complaint in done.stderr
+    assert not (tmp_path / "fake-quillo.seen").exists()

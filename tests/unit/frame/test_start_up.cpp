@@ -178,6 +178,15 @@ TEST_F(StartUpTest, PcboardVariablesInTheDropFilePath) {
     EXPECT_EQ(state().dropFilePath, "C:\\PCB\\PCBOARD.SYS %PCBDIR%");
 }
 
+TEST_F(StartUpTest, AWrapperNamesTheDropFileInPlaceOfLineOne) {
+    Put("q.cfg", CrLfLines({"%PCBDIR%/DOOR32.SYS", "BBS", "A", "B"}));
+    fake.processes.environment = {{"QUILLO_DROP_FILE", "%PCBDIR%/chain.txt"}, {"PCBDIR", "/n1"}};
+
+    Open("q.cfg");
+
+    EXPECT_EQ(state().dropFilePath, "/n1/CHAIN.TXT");
+}
+
 TEST_F(StartUpTest, FailuresBeforeTheCallerIsKnown) {
     struct Case {
         const char* commandLine;
