@@ -17,7 +17,7 @@
 #include "platform/posix_processes.h"
 #include "platform/posix_serial_line.h"
 #include "platform/text.h"
-#include "setup/line_count.h"
+#include "platform/line_count.h"
 
 namespace {
 

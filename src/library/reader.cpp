@@ -64,6 +64,30 @@ bool NextArticleLine(Library& library, std::string& line, const LinePieceSeen& s
     return true;
 }
 
+namespace {
+
+// How many more lines NextArticleLine may read before linesRead passes the
+// article's lineCount.
+int64_t LinesBeforeCount(double linesRead, double lineCount) {
+    if (!(linesRead + 1 <= lineCount)) return 0;
+    constexpr double kMostLines = 1e15;  // far past any file; exact in a double
+    int64_t lines = static_cast<int64_t>(std::min(lineCount - linesRead, kMostLines));
+    while (lines > 0 && linesRead + static_cast<double>(lines) > lineCount) --lines;
+    return lines;
+}
+
+}  // namespace
+
+void SkipArticleLinesWithout(Library& library,
+                             const std::function<size_t(std::string_view)>& find) {
+    ReaderState& reader = library.reader;
+    if (reader.atEnd == "Y") return;
+    const int64_t mostLines = LinesBeforeCount(reader.linesRead, CurrentArticle(library).lineCount);
+    GuardLibraryFile(library.door, [&] {
+        reader.linesRead += static_cast<double>(reader.file.SkipLinesWithout(find, mostLines));
+    });
+}
+
 void ShowArticleLines(Library& library, int16_t firstRow) {
     const int16_t colour = CurrentArticle(library).colour;
     std::string line;

@@ -30,6 +30,11 @@ void CheckArticleEnd(Library& library);
 // Counts the line about to be shown and reads it; false (with the end marked)
 // when the article's lineCount or the file itself has run out.
 bool NextArticleLine(Library& library, std::string& line, const LinePieceSeen& seePiece = {});
+// Counts and passes, as NextArticleLine would one by one, the lines ahead in
+// which find (see TextFileReader::SkipLinesWithout) finds nothing, within the
+// article's lineCount; the next NextArticleLine reads the line it found.
+void SkipArticleLinesWithout(Library& library,
+                             const std::function<size_t(std::string_view)>& find);
 // The article's next lines on rows firstRow..kPageRows, in its colour, until
 // they run out.
 void ShowArticleLines(Library& library, int16_t firstRow);

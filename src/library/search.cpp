@@ -9,6 +9,7 @@
 #include "library/screen_text.h"
 #include "library/screens.h"
 #include "platform/cp437.h"
+#include "platform/keyword_scan.h"
 #include "platform/text.h"
 #include "screen/markup.h"
 
@@ -19,12 +20,12 @@ namespace {
 // across two is found too.
 class KeywordFinder {
   public:
-    explicit KeywordFinder(const std::string& keyword) : keyword_(keyword) {}
+    explicit KeywordFinder(const KeywordScan& scan) : scan_(scan) {}
     void Look(std::string_view piece) {
         if (found_) return;
-        tail_ += Cp437ToUpper(piece);
-        found_ = tail_.find(keyword_) != std::string::npos;
-        tail_.erase(0, tail_.size() - std::min(tail_.size(), keyword_.size() - 1));
+        tail_ += piece;
+        found_ = scan_.FindIn(tail_) != std::string::npos;
+        tail_.erase(0, tail_.size() - std::min(tail_.size(), scan_.size() - 1));
     }
     // Whether the line looked at held it; the next line is looked at afresh.
     bool TakeFound() {
@@ -33,7 +34,7 @@ class KeywordFinder {
     }
 
   private:
-    const std::string& keyword_;
+    const KeywordScan& scan_;
     std::string tail_;
     bool found_ = false;
 };
@@ -57,10 +58,17 @@ Screen SearchScan(Library& library) {
     Door& door = library.door;
     ClearRows(door, 22, 23, 1);
     PrintCentred(door, 22, "Searching.....", {.fg = 12, .bg = 1, .blink = true});
-    KeywordFinder finder(library.search.keyword);
+    const KeywordScan scan(library.search.keyword, kCp437UpperTable);
+    KeywordFinder finder(scan);
     const LinePieceSeen look = [&finder](std::string_view piece) { finder.Look(piece); };
+    // Lines without the keyword are passed in blocks; the one it is in is read
+    // as the reader reads it. No line holds a line end.
+    const bool skipInBlocks = library.search.keyword.find_first_of("\r\n") == std::string::npos;
+    const auto find = [&scan](std::string_view lines) { return scan.FindIn(lines); };
     std::string line;
-    while (NextArticleLine(library, line, look)) {
+    for (;;) {
+        if (skipInBlocks) SkipArticleLinesWithout(library, find);
+        if (!NextArticleLine(library, line, look)) break;
         if (finder.TakeFound()) {
             library.search.foundLine = Cp437ToUpper(line);
             return Screen::SearchFind;

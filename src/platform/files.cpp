@@ -12,6 +12,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/line_count.h"
 #include "platform/text.h"
 
 int ErrorNumberForErrno(int err) {
@@ -353,6 +354,74 @@ bool TextFileReader::ReadLinePiece(std::string& piece, bool& lineEnded, size_t m
         midLine_ = false;
         return true;
     }
+}
+
+namespace {
+
+// The last CR or LF of bytes, or npos.
+size_t LastLineEnd(std::string_view bytes) {
+    for (size_t at = bytes.size(); at > 0; --at)
+        if (bytes[at - 1] == '\r' || bytes[at - 1] == '\n') return at - 1;
+    return std::string_view::npos;
+}
+
+// The bytes of the whole lines at the start of a window: up to its last line
+// end, but not a CR at its very end whose LF may come with the next read. At
+// the file's end a last line without an end is whole.
+size_t WholeLineBytes(std::string_view window, bool atFileEnd) {
+    if (atFileEnd) return window.size();
+    size_t last = LastLineEnd(window);
+    if (last != std::string_view::npos && last + 1 == window.size() && window[last] == '\r')
+        last = LastLineEnd(window.substr(0, last));
+    return last == std::string_view::npos ? 0 : last + 1;
+}
+
+// Where the line after the first count lines of bytes starts (bytes holds more).
+size_t PastLines(std::string_view bytes, int64_t count) {
+    size_t at = 0;
+    for (; count > 0; ++at) {
+        if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') ++at;
+        if (bytes[at] == '\r' || bytes[at] == '\n') --count;
+    }
+    return at;
+}
+
+int64_t LinesIn(std::string_view bytes) {
+    LineCounter counter;
+    CountLinesIn(counter, bytes);
+    return FinishLineCount(counter);
+}
+
+}  // namespace
+
+int64_t TextFileReader::SkipLinesWithout(const std::function<size_t(std::string_view)>& find,
+                                         int64_t mostLines) {
+    int64_t passed = 0;
+    while (IsOpen() && passed < mostLines) {
+        if (position_ == buffer_.size() && !Fill()) break;
+        const std::string_view window = std::string_view(buffer_).substr(position_);
+        std::string_view lines = window.substr(0, WholeLineBytes(window, eof_));
+        if (lines.empty()) {
+            if (window.size() >= kMostSkippedLineBytes) break;
+            Fill();  // at the file's end the window becomes the last line
+            continue;
+        }
+        int64_t count = LinesIn(lines);
+        if (count > mostLines - passed) {
+            count = mostLines - passed;
+            lines = lines.substr(0, PastLines(lines, count));
+        }
+        const size_t found = find(lines);
+        if (found != std::string_view::npos) {
+            const size_t end = LastLineEnd(lines.substr(0, found));
+            const size_t lineStart = end == std::string_view::npos ? 0 : end + 1;
+            position_ += lineStart;
+            return passed + LinesIn(lines.substr(0, lineStart));
+        }
+        position_ += lines.size();
+        passed += count;
+    }
+    return passed;
 }
 
 namespace {

@@ -68,6 +68,15 @@ public:
     // any length is read in bounded memory; lineEnded tells when the piece
     // is the line's last (an empty one when the line was used up exactly).
     bool ReadLinePiece(std::string& piece, bool& lineEnded, size_t mostBytes);
+    // Passes over whole lines, at most mostLines of them, in place and in
+    // blocks: find is given runs of whole lines (no CR or LF in what it looks
+    // for) and says where it first finds it, or npos. Stops at the start of
+    // the line it found it in, at the end of the file, or before a line
+    // longer than kMostSkippedLineBytes (ReadLinePiece reads that one).
+    // Returns the lines passed, counted as ReadLine would. Only between lines.
+    static constexpr size_t kMostSkippedLineBytes = 256 * 1024;
+    int64_t SkipLinesWithout(const std::function<size_t(std::string_view)>& find,
+                             int64_t mostLines);
 
 private:
     bool Fill();

@@ -7,7 +7,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "setup/console.h"
-#include "setup/line_count.h"
+#include "platform/line_count.h"
 #include "setup/setup_items.h"
 
 namespace {

@@ -3,6 +3,8 @@
 #include "library/reader.h"
 #include "library/screens.h"
 #include "library_fixture.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace {
@@ -173,5 +175,123 @@ INSTANTIATE_TEST_SUITE_P(
                       LongLineCase{"PastTheKeptBytes", 700000},
                       LongLineCase{"AtTheLineEnd", (1 << 20) - 6},
                       LongLineCase{"NotInIt", std::string::npos}));
+
+// The pages a search shows, "C" after "C" until it ends, against those found
+// the plain way: every line of the file upper-cased in turn, within the
+// article's line count.
+struct FoundPage {
+    std::vector<std::string> rows;  // 1..20
+    double linesRead;
+    std::string atEnd;
+    bool operator==(const FoundPage&) const = default;
+    friend void PrintTo(const FoundPage& page, std::ostream* out) {
+        *out << page.linesRead << " " << page.atEnd << " [" << page.rows[0].substr(0, 20) << "]";
+    }
+};
+
+std::vector<FoundPage> PagesFoundLineByLine(const std::string& bytes, int lineCount,
+                                            const std::string& keyword) {
+    const std::vector<std::string> lines = SplitTextLines(bytes);
+    const auto readable = [&](int number) {
+        return number <= lineCount && number <= static_cast<int>(lines.size());
+    };
+    std::vector<FoundPage> pages;
+    for (int read = 0;;) {
+        const auto holds = [&](int number) {
+            return Cp437ToUpper(lines[number - 1]).find(Cp437ToUpper(keyword)) != std::string::npos;
+        };
+        while (readable(++read) && !holds(read)) {
+        }
+        if (!readable(read)) return pages;
+        FoundPage page{{Cp437ToUpper(lines[read - 1])}, 0, "N"};
+        while (page.rows.size() < 20 && readable(read + 1)) page.rows.push_back(lines[read++]);
+        if (page.rows.size() < 20) page.atEnd = "Y", ++read;
+        page.rows.resize(20);
+        page.linesRead = read;
+        pages.push_back(page);
+        if (page.atEnd == "Y") return pages;
+    }
+}
+
+struct ArticleCase {
+    const char* name;
+    std::string bytes;
+    int lineCount;
+    const char* keyword;
+    friend void PrintTo(const ArticleCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SearchLikeLineByLineTest : public SearchTest,
+                                 public ::testing::WithParamInterface<ArticleCase> {};
+
+TEST_P(SearchLikeLineByLineTest, ShowsThePagesFoundLineByLine) {
+    const ArticleCase& c = GetParam();
+    ChooseMenuWithLines({}, c.lineCount);
+    PutFile("ART.TXT", c.bytes);
+    RunTo(Screen::ReadArticle, {Screen::ReaderKeyWait});
+    Feed(std::string("S") + c.keyword + "\r");
+    std::vector<FoundPage> pages;
+    for (Screen at = RunTo(Screen::ReaderKeyWait, {Screen::SearchChoice, Screen::ArticleMenu});
+         at == Screen::SearchChoice && pages.size() < 1000; at = Choose("C")) {
+        pages.push_back({Rows(1, 20), library.reader.linesRead, library.reader.atEnd});
+        if (library.reader.atEnd == "Y") break;
+    }
+    EXPECT_EQ(pages, PagesFoundLineByLine(c.bytes, c.lineCount, c.keyword));
+    EXPECT_FALSE(pages.empty() && std::string(c.name) != "NotFound");
+}
+
+// Short lines "Line n" with the keyword in every seventh in some case, ended by end.
+std::string Article(int count, const std::string& end) {
+    std::string bytes;
+    for (int n = 1; n <= count; ++n)
+        bytes += (n % 7 == 3 ? "a Quill " : "Line ") + std::to_string(n) + end;
+    return bytes;
+}
+
+// The keyword across the 64 KB the reader reads at a time, in a line of its own
+// among short ones.
+std::string KeywordAcrossAFill() {
+    std::string bytes;
+    for (int n = 1; bytes.size() < 65536 - 20; ++n) bytes += "Line " + std::to_string(n) + "\n";
+    bytes += std::string(65536 - 3 - bytes.size(), '-') + "qUILl\n";
+    return bytes + Article(40, "\n");
+}
+
+// A CR LF pair split by the 64 KB read, in lines passed over: one line end,
+// not two.
+std::string CrLfAcrossAFill() {
+    std::string bytes = "a quill\r\n";
+    for (int n = 1; bytes.size() < 65536; ++n) bytes += "Line " + std::to_string(n) + "\r\n";
+    bytes.resize(65535 - 6);
+    return bytes + "Line A\r\nLine B\r\n" + Article(30, "\r\n");
+}
+
+const std::string kLongLine(300 * 1024, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Articles, SearchLikeLineByLineTest,
+    ::testing::Values(
+        ArticleCase{"BareLf", Article(200, "\n"), 200, "quill"},
+        ArticleCase{"CrLf", Article(200, "\r\n"), 200, "QUILL"},
+        ArticleCase{"LoneCr", Article(200, "\r"), 200, "quill"},
+        ArticleCase{"MixedEnds", Article(50, "\r\n") + Article(50, "\n") + Article(50, "\r") +
+                                     "\n\r\n\r\r\n\n" + Article(30, "\r\n"),
+                    500, "Quill"},
+        ArticleCase{"LastLineWithoutAnEnd", Article(24, "\n") + "the last quill", 30, "quill"},
+        ArticleCase{"LastLineWithoutAnEndNotFound", Article(24, "\n") + "the last", 25, "last"},
+        ArticleCase{"CountShorterThanTheFile", Article(100, "\r\n"), 40, "quill"},
+        ArticleCase{"CountCutsBeforeAMatch", Article(100, "\r\n"), 44, "quill"},
+        ArticleCase{"CountLongerThanTheFile", Article(30, "\r\n"), 90, "quill"},
+        ArticleCase{"KeywordIsAWholeLineAndTheFirst", "quill\r\n" + Article(30, "\r\n"), 31,
+                    "QUILL"},
+        ArticleCase{"KeywordAcrossAFill", KeywordAcrossAFill(), 10000, "quill"},
+        ArticleCase{"CrLfAcrossAFill", CrLfAcrossAFill(), 10000, "quill"},
+        ArticleCase{"ManyFills", Article(60000, "\r\n"), 60000, "QUILL 59"},
+        ArticleCase{"ALineLongerThanASkip",
+                    "one\r\n" + kLongLine + "\r\n" + Article(60, "\r\n"), 100, "quill"},
+        ArticleCase{"AccentedPairs", Article(30, "\n") + "caf\x82 \x90T\x82\n" + Article(30, "\n"),
+                    61, "\x90t\x82"},
+        ArticleCase{"NotFound", Article(500, "\n"), 500, "needle"},
+        ArticleCase{"EmptyLines", std::string(5000, '\n') + "quill\n" + std::string(30, '\n'), 9000, "quill"}));
 
 }  // namespace

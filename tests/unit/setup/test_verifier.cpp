@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "setup/line_count.h"
+#include "platform/line_count.h"
 #include "setup/setup.h"
 #include "setup/setup_items.h"
 #include "unit/setup/setup_rig.h"

@@ -1,4 +1,4 @@
-#include "setup/scan_path.h"
+#include "platform/scan_path.h"
 
 bool CpuRuns(ScanPath path) {
 #if defined(__x86_64__) || defined(__i386__)

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "setup/scan_path.h"
+#include "platform/scan_path.h"
 
 struct LineCounter {
     int64_t lines = 0;

@@ -1,4 +1,4 @@
-#include "setup/line_count.h"
+#include "platform/line_count.h"
 
 #include <bit>
 
