@@ -221,7 +221,7 @@ def start(library, tmp_path, door_run, kind, minutes):
 
 def assert_caller_on_status_line(door, caller):
     door.sysop.wait_for(caller)
-    status = door.sysop.rows()[23:25]
+    status = door.sysop.full_screen_rows()[23:25]
     assert any(caller in row for row in status), status
 
 
