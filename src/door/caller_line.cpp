@@ -4,6 +4,7 @@
 
 void SendToCaller(Door& door, std::string_view bytes) {
     if (bytes.empty() || door.work.carrierLost) return;
+    if (door.work.darkCallerScreen) door.work.darkCallerScreen->WriteAnsi(bytes);
     if (door.platform.line.Send(bytes)) {
         // A slow or stalled caller holds the door here, its limits still kept.
         if (door.platform.line.PendingBytes() > kMostPendingBytes)

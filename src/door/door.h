@@ -3,6 +3,7 @@
 // the platform it runs on. Every routine takes a Door&.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +56,9 @@ struct FrameWork {
     DoorClockStart clockStart;
     WaitRules waitRules;
     bool keepingRules = false;  // the rules are running: a wait inside them keeps none
+    // While the local display is off, the door's copy of the caller's screen
+    // is kept from what is sent, so that F9 and a chat's end can show it.
+    std::optional<VirtualScreen> darkCallerScreen;
 };
 
 struct Door {

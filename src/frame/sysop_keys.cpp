@@ -1,6 +1,7 @@
 #include "frame/sysop_keys.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "door/time_keeping.h"
@@ -9,7 +10,9 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "screen/ansi.h"
+#include "screen/console_device.h"
 #include "screen/markup.h"
+#include "screen/screen_copy.h"
 #include "screen/status_line.h"
 
 namespace {
@@ -93,6 +96,23 @@ void SendCallerBack(Door& door) {
     ExitDoor(door, "Y");
 }
 
+// From here on the door keeps its copy of the caller's screen from what is
+// sent, the local screen being dark.
+void KeepCallerScreenInTheDark(Door& door) {
+    VirtualScreen copy = door.platform.screen;
+    copy.SetWindow(1, 23);
+    SetDirectAttribute(copy, door.work.consoleAttribute);
+    door.work.darkCallerScreen = std::move(copy);
+}
+
+// The door's copy of what the caller sees now, and no more kept in the dark.
+VirtualScreen TakeCallerScreen(Door& door) {
+    std::optional<VirtualScreen>& dark = door.work.darkCallerScreen;
+    VirtualScreen copy = dark ? std::move(*dark) : door.platform.screen;
+    dark.reset();
+    return copy;
+}
+
 void ToggleLocalDisplay(Door& door) {
     VirtualScreen& screen = door.platform.screen;
     screen.SetWindow(1, VirtualScreen::kRows);
@@ -103,8 +123,10 @@ void ToggleLocalDisplay(Door& door) {
         screen.SetWindow(1, 23);
         screen.ShowCursor(true);
         screen.MoveCursor(1, 1);
+        DrawScreenCopy(door, TakeCallerScreen(door), CopySides::LocalOnly);
         DrawStatusLine(door, StatusMode::Full);
     } else {
+        KeepCallerScreenInTheDark(door);
         door.state.localDisplay = 0;
         screen.SetColour(7, 0);
         screen.ShowCursor(false);
@@ -113,12 +135,35 @@ void ToggleLocalDisplay(Door& door) {
     }
 }
 
+// The caller's screen as it was when the chat began, the cursor where the
+// waiting input was. What had been typed into that input is gone (the chat
+// took it), and so is its echo. A terminal without ANSI cannot be drawn on by
+// place: it keeps the chat.
+void PutCallerScreenBack(Door& door, VirtualScreen copy, size_t typed, int16_t row,
+                         int16_t column) {
+    if (!door.state.ansiMode) return;
+    if (typed > 0 && static_cast<size_t>(column) > typed) {
+        column = static_cast<int16_t>(column - typed);
+        for (int at = column; at < column + static_cast<int>(typed); ++at) {
+            copy.MoveCursor(row, at);
+            copy.SetColour(7, (copy.AttributeAt(row, at) >> 4) & 0x07);  // the field's background
+            copy.Write(" ");
+        }
+    }
+    ClearScreen(door, 0);
+    DrawScreenCopy(door, copy, CopySides::Both);
+    PrintAt(door, row, column, "", {.fg = 15});
+}
+
 void Chat(Door& door) {
     DoorState& state = door.state;
     if (state.chatActive) return;
     VirtualScreen& screen = door.platform.screen;
 
     state.lastKeySeconds = SecondsNow(door);
+    const VirtualScreen brokenIn = TakeCallerScreen(door);
+    const size_t typedBefore = state.lastInput.size();
+    const int16_t rowBefore = state.cursorRow, columnBefore = state.cursorColumn;
     const int16_t displayBefore = state.localDisplay;
     state.localDisplay = -1;  // a chat is always shown locally
     ClearScreen(door, 0);
@@ -149,11 +194,14 @@ void Chat(Door& door) {
 
     state.chatActive = 0;
     state.localDisplay = displayBefore;
+    door.work.darkCallerScreen.reset();  // F9 inside the chat
     if (displayBefore == 0) {
+        KeepCallerScreenInTheDark(door);
         screen.SetColour(7, 0);
         screen.SetWindow(1, VirtualScreen::kRows);
         screen.ClearAll();
     }
+    PutCallerScreenBack(door, brokenIn, typedBefore, rowBefore, columnBefore);
 }
 
 void EndChat(Door& door) {

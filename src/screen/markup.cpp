@@ -46,12 +46,6 @@ std::string Blinking(std::string sequence, const DoorState& state, int16_t fg, i
     return sequence;
 }
 
-// The sequence that opens a run of colour, blinking when asked.
-std::string RunSequence(const DoorState& state, int16_t fg, int16_t bg, bool blink) {
-    const std::string sequence = AnsiColorSequence(state, fg, bg);
-    return blink ? Blinking(sequence, state, fg, bg) : sequence;
-}
-
 // The markup character of each byte, or none.
 const std::array<const MarkupCharacter*, 256> kMarkupOfByte = [] {
     std::array<const MarkupCharacter*, 256> table{};
@@ -122,7 +116,7 @@ void ResolveSpans(std::string& bytes, std::string& plain, const std::string& tex
             int16_t colour = markup->colour;
             bool blink = false;
             TakeModifiers(bytes, plain, colour, blink);
-            bytes += kReset + RunSequence(state, colour, bg, blink);
+            bytes += kReset + ColourRunSequence(state, colour, bg, blink);
         } else {  // no partner further on: plain text
             bytes += text[next];
             plain += text[next];
@@ -132,6 +126,11 @@ void ResolveSpans(std::string& bytes, std::string& plain, const std::string& tex
 
 }  // namespace
 
+std::string ColourRunSequence(const DoorState& state, int16_t fg, int16_t bg, bool blink) {
+    const std::string sequence = AnsiColorSequence(state, fg, bg);
+    return blink ? Blinking(sequence, state, fg, bg) : sequence;
+}
+
 void PrintMarkup(Door& door, std::string& text, int16_t fg, int16_t bg, int16_t blink, int16_t bell,
                  int16_t row, int16_t col, int16_t newLine, int16_t centre, int16_t caseMode) {
     DoorState& state = door.state;
@@ -140,7 +139,7 @@ void PrintMarkup(Door& door, std::string& text, int16_t fg, int16_t bg, int16_t 
     if (caseMode == 1) text = ToUpper(text);
     if (caseMode == -1) text = ToLower(text);
 
-    const std::string base = RunSequence(state, fg, bg, blink != 0);
+    const std::string base = ColourRunSequence(state, fg, bg, blink != 0);
     std::string coloured = base;
     std::string plain;
     if (state.rawOnce) {

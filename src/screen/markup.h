@@ -49,3 +49,6 @@ void PrintMarkup(Door& door, std::string&& text, int16_t fg, int16_t bg, int16_t
                  int16_t caseMode);
 
 void NewLine(Door& door, int16_t count);
+
+// The sequence that opens a run of colour, blinking when asked.
+std::string ColourRunSequence(const DoorState& state, int16_t fg, int16_t bg, bool blink);

@@ -371,8 +371,9 @@ def long_chat(case):
         run.caller.type(f"w{step} ")
         run.caller.wait_for(f"w{step}")
     run.sysop.press("ESC")
-    run.caller.wait_for("Sysop CHAT ended at")
-    times = re.findall(r"Sysop CHAT (?:active|ended) at (\d\d):(\d\d)", run.caller.text())
+    run.caller.wait_for("Enter the MENU you wish to enter")  # the menu is back after the chat
+    times = re.findall(r"Sysop CHAT (?:active|ended) at (\d\d):(\d\d)",
+                       run.caller.received.decode("cp437"))
     minutes = [int(hours) * 60 + int(minute) for hours, minute in times]
     assert (minutes[1] - minutes[0]) % 1440 in (12, 13)  # the chat's twelve minutes
     run.caller.type("3\r")

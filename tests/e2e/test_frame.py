@@ -242,3 +242,98 @@ def test_every_way_out_leaves_the_terminal_as_found(name, local, prepare, act, l
         found = [i for i, row in enumerate(words) if i >= at and row.startswith(wanted)]
         assert found, f"{wanted!r} missing from the last words {words}"
         at = found[0] + 1
+
+
+MAIN_MENU = "Enter the MENU you wish to enter. Q=Quit Door"
+SELECTION = "Enter your selection -->"
+
+
+def looks(terminal, rows=range(1, 24)):
+    """What the rows show: each cell's character and colours (a blank's
+    background; the terminal's own is black)."""
+    shown = []
+    for row in rows:
+        for column in range(1, 81):
+            cell = terminal.cell(row, column)
+            background = "black" if cell.bg == "default" else cell.bg
+            if cell.data == " ":
+                shown.append((" ", background, cell.reverse))
+            else:
+                shown.append((cell.data, cell.fg, background, cell.bold, cell.reverse))
+    return shown
+
+
+def at_the_main_menu(door):
+    caller = door.caller
+    for wanted in (FIRST_PROMPT, "Welcome to the Quillo! article library"):
+        caller.wait_for(wanted)
+        caller.type("\r")
+    caller.wait_for(MAIN_MENU)
+    caller.wait_for(SELECTION)
+
+
+def wait_rows(terminal, wanted, shown=looks, timeout=10):
+    """Until rows 1-23 of terminal are shown as wanted."""
+    with terminal.arrived:
+        terminal.arrived.wait_for(lambda: shown(terminal) == wanted, timeout)
+    assert shown(terminal) == wanted, terminal.text()
+
+
+def texts(terminal):
+    return terminal.rows()[:23]
+
+
+@pytest.mark.parametrize("display", ["on", "off"])
+def test_chat_end_brings_the_callers_screen_back(display, door_sys_library, door_run):
+    """The caller at the main menu has typed 1 when the sysop breaks in; at the
+    chat's end the menu is back on his screen as it was, colours and all, the
+    cursor at the prompt without the 1, which the chat took; his next answer
+    is taken there. With the local display off, F9 then shows that screen."""
+    door = door_run(door_sys_library, "quillo!.cfg")
+    caller = door.caller
+    at_the_main_menu(door)
+    door.sysop.wait_for(SELECTION)
+    if display == "off":
+        door.sysop.press("F9")
+        wait_rows(door.sysop, [""] * 23, texts)
+    broken_in = looks(caller)
+    cursor = (caller.screen.cursor.y, caller.screen.cursor.x)
+    caller.type("1")
+    caller.wait_for(SELECTION + " 1")
+
+    door.sysop.press("F10")
+    caller.wait_for("Sysop CHAT active at")
+    caller.type("hello sysop")
+    door.sysop.wait_for("hello sysop")
+    door.sysop.press("ESC")
+
+    wait_rows(caller, broken_in)
+    assert (caller.screen.cursor.y, caller.screen.cursor.x) == cursor
+    assert "Sysop CHAT ended at" in caller.received.decode("cp437")
+    if display == "off":
+        wait_rows(door.sysop, [""] * 23, texts)  # dark again
+        door.sysop.press("F9")
+        door.sysop.wait_for(MAIN_MENU)
+        assert door.sysop.rows()[:23] == caller.rows()[:23]
+    caller.type("1\r")
+    caller.wait_for("Q=Quit to Main")
+
+
+def test_f9_shows_what_the_caller_sees_now(door_sys_library, door_run):
+    """The display switched off at the title and on again at the main menu:
+    the sysop sees the menu the caller has, in its colours."""
+    door = door_run(door_sys_library, "quillo!.cfg")
+    door.caller.wait_for(FIRST_PROMPT)
+    door.sysop.wait_for(FIRST_PROMPT)
+    door.sysop.press("F9")
+    wait_rows(door.sysop, [""] * 23, texts)
+    at_the_main_menu(door)
+
+    door.sysop.press("F9")
+
+    wait_rows(door.sysop, texts(door.caller), texts)
+    door.sysop.wait_for("JOHN DOE")  # the status rows too
+    # The menu's colours: its title yellow, its numbers in another colour.
+    title = door.caller.rows()[0].index("Quillo!")
+    assert door.sysop.cell(1, title + 1).fg != "default"
+    assert door.sysop.cell(1, title + 1).fg != door.sysop.cell(4, 11).fg

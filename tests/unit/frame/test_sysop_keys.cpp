@@ -2,6 +2,7 @@
 #include "frame/sysop_keys.h"
 #include "frame_test.h"
 #include "platform/keyboard.h"
+#include "screen/ansi.h"
 #include "screen/markup.h"
 
 namespace {
@@ -164,6 +165,72 @@ TEST_F(SysopKeyTest, F9SwitchesTheLocalDisplayButNotTheCallersOutput) {
     EXPECT_EQ(fake.screen.WindowBottom(), 23);
 }
 
+// F9 brings back what the caller sees now: what was sent while the display
+// was off included, in its colours.
+TEST_F(SysopKeyTest, F9OnShowsTheCallersScreenAsItIsNow) {
+    PrintMarkup(door(), "before", 14, 1, 0, 0, 5, 1, 0, 0, 0);
+    Press({Code(ScanCode::F9)});
+    PrintMarkup(door(), "while off", 11, 0, 0, 0, 6, 3, 0, 0, 0);
+    ASSERT_EQ(Row(6), "");
+
+    Press({Code(ScanCode::F9)});
+
+    EXPECT_EQ(Row(5), "before");
+    EXPECT_EQ(fake.screen.AttributeAt(5, 1), 0x1E);
+    EXPECT_EQ(Row(6), "  while off");
+    EXPECT_EQ(fake.screen.AttributeAt(6, 3), 0x0B);
+    EXPECT_NE(Row(24), "");
+}
+
+// A blank shows its background only.
+Cell Looks(Cell cell) {
+    if (cell.code == ' ') cell.attribute &= 0x70;
+    return cell;
+}
+
+// The chat's end puts the caller's screen back as it was when the sysop broke
+// in, with its colours, and the input that was waiting goes on at its place;
+// the "1" typed before the chat is gone, and so is its echo. With the display
+// off the door keeps that screen meanwhile: F9 shows it.
+TEST_F(SysopKeyTest, ChatEndPutsTheCallersScreenBack) {
+    for (bool displayOn : {true, false}) {
+        SCOPED_TRACE(displayOn ? "display on" : "display off");
+        state().localDisplay = -1;
+        state().inactivitySeconds = 3600;
+        fake.clock.advancedSeconds = 0;
+        ClearScreen(door(), 0);
+        PrintMarkup(door(), "Main menu", 14, 1, 0, 0, 1, 1, 0, 0, 0);
+        PrintMarkup(door(), "1.] Getting started", 11, 0, 1, 0, 3, 5, 0, 0, 0);
+        PrintMarkup(door(), "Enter your selection --> ", 10, 0, 0, 0, 22, 1, 0, 0, 0);
+        const VirtualScreen::Cells before = fake.screen.AllCells();
+        if (!displayOn) Press({Code(ScanCode::F9)});
+        CallerTypesAfter(1, "1");
+        SysopPressesAfter(2, ExtendedKey(ScanCode::F10));
+        SysopPressesAfter(3, "hi");
+        SysopPressesAfter(4, "\x1b");
+        CallerTypesAfter(6, "2\r");
+        fake.line.sent.clear();
+
+        GetCallerInput(door(), 3, 0, 10, 0);
+
+        EXPECT_EQ(state().lastInput, "2");
+        const std::string sent = Sent();
+        const size_t ended = sent.find("Sysop CHAT ended at");
+        ASSERT_NE(ended, std::string::npos);
+        EXPECT_NE(sent.find("\x1b[2J", ended), std::string::npos);
+        EXPECT_NE(sent.find("Main menu", ended), std::string::npos);
+        EXPECT_NE(sent.find("\x1b[22;26f", ended), std::string::npos);
+        EXPECT_EQ(Row(1), displayOn ? "Main menu" : "");
+        if (!displayOn) Press({Code(ScanCode::F9)});
+        EXPECT_EQ(Row(22), "Enter your selection --> 2");
+        for (int row = 1; row <= 21; ++row)
+            for (int column = 1; column <= 80; ++column)
+                ASSERT_EQ(Looks(fake.screen.CellAt(row, column)),
+                          Looks(before[(row - 1) * 80 + column - 1]))
+                    << row << "," << column;
+    }
+}
+
 struct ChatCase {
     int startHours, startMinutes;
     int chatMinutes;
@@ -182,6 +249,8 @@ TEST_P(ChatTest, GivesTheChatMinutesBack) {
     UpdateTimeLeft(door());
     fake.keyboard.Press(ExtendedKey(ScanCode::F10));
     CallerTypesAfter(30, "hello sysop\r");
+    std::string chatRow;
+    After(c.chatMinutes * 60 - 1, [&] { chatRow = Row(3); });
     SysopPressesAfter(c.chatMinutes * 60, "\x1b");
     CallerTypesAfter(c.chatMinutes * 60 + 5, "3\r");
 
@@ -193,7 +262,7 @@ TEST_P(ChatTest, GivesTheChatMinutesBack) {
     EXPECT_EQ(state().lastInput, "3");  // the input that was waiting goes on
     const std::string sent = Sent();
     EXPECT_NE(sent.find(c.started), std::string::npos);
-    EXPECT_EQ(Row(3), "hello sysop");  // the chat begins on row 3
+    EXPECT_EQ(chatRow, "hello sysop");  // the chat begins on row 3
     EXPECT_NE(sent.find(c.ended), std::string::npos);
 }
 
