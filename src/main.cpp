@@ -5,6 +5,7 @@
 
 #include "app/commands.h"
 #include "app/options.h"
+#include "app/refusal.h"
 #include "frame/start_up.h"
 #include "platform/real_platform.h"
 
@@ -13,6 +14,14 @@ namespace {
 // LOCAL, SETUP and VERIFY belong to the sysop's terminal whatever QUILLO_COM<n> says.
 bool IsLocalRun(const std::string& commandLine) {
     return CommandLineSaysLocal(commandLine) || IsSetupCommand(commandLine);
+}
+
+int RunOnRealPlatform(const std::string& commandLine) {
+    RealPlatform real;
+    real.SetLocalRun(IsLocalRun(commandLine));
+    // SETUP and VERIFY report their own failures after handing the terminal back.
+    real.SetLeaveLastWords(!IsSetupCommand(commandLine));
+    return RunCommand(real.platform(), commandLine);
 }
 
 }  // namespace
@@ -26,9 +35,13 @@ int main(int argc, char** argv) {
         if (i > 0) commandLine += ' ';
         commandLine += words[i];
     }
-    RealPlatform real;
-    real.SetLocalRun(IsLocalRun(commandLine));
-    // SETUP and VERIFY report their own failures after handing the terminal back.
-    real.SetLeaveLastWords(!IsSetupCommand(commandLine));
-    return RunCommand(real.platform(), commandLine);
+    if (!IsSetupCommand(commandLine)) {
+        const std::vector<BadSetting> bad = BadEnvironmentSettings();
+        if (!bad.empty()) return RefuseToStart(bad);
+    }
+    try {
+        return RunOnRealPlatform(commandLine);
+    } catch (const BadSetting& bad) {
+        return RefuseToStart({bad});  // the terminal is the sysop's again
+    }
 }

@@ -8,14 +8,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "dropfiles/drop_file.h"
 #include "forms/config_files.h"
+#include "forms/screen_files.h"
 #include "frame/exit.h"
 #include "frame/start_up.h"
 #include "platform/files.h"
 #include "platform/posix_processes.h"
 #include "platform/posix_serial_line.h"
+#include "platform/settings.h"
 #include "platform/text.h"
 #include "platform/line_count.h"
 
@@ -82,6 +85,9 @@ bool CheckConfiguration(Checks& checks, Door& door, const std::string& path) {
     } catch (const FileError& error) {
         checks.Fail("configuration " + path + ": " + WhyFailed(error) +
                     " (quillo SETUP item 1 writes it)");
+        return false;
+    } catch (const BadSetting& bad) {
+        checks.Fail("configuration " + path + ": " + bad.text);
         return false;
     }
     const DoorState& state = door.state;
@@ -324,6 +330,20 @@ void CheckMenus(Checks& checks) {
     if (emptyMenus > 0) checks.Ok(std::to_string(emptyMenus) + " empty menu(s), their files there");
 }
 
+// A missing screen file costs every caller a "File not found!" and a pause.
+void CheckScreenFiles(Checks& checks) {
+    bool both = true;
+    for (const auto& [name, when] : {std::pair{kHelloScreenFile, "on arrival"},
+                                     std::pair{kGoodbyeScreenFile, "on leaving"}}) {
+        if (FileExists(name)) continue;
+        both = false;
+        checks.Warn(std::string(name) + ": File not found; callers see \"File not found!\" " +
+                    when + " (quillo SETUP item 1 or 5 writes a first one)");
+    }
+    if (both)
+        checks.Ok(std::string(kHelloScreenFile) + " and " + kGoodbyeScreenFile + ": there");
+}
+
 // Whether the door could append to name here, without creating or changing it.
 void CheckAppendable(Checks& checks, const std::string& name) {
     const bool exists = FileExists(name);
@@ -358,10 +378,12 @@ int CountOf(const std::vector<CheckLine>& lines, Verdict verdict) {
 
 std::vector<CheckLine> CheckLibrary(Door& door, const std::string& configPath) {
     Checks checks;
+    for (const BadSetting& bad : BadEnvironmentSettings()) checks.Fail(bad.text);
     if (CheckConfiguration(checks, door, configPath) && CheckDropFile(checks, door))
         CheckCallerLine(checks, door);
     CheckSysopConfig(checks);
     CheckMenus(checks);
+    CheckScreenFiles(checks);
     CheckAppendable(checks, "quillo.log");
     CheckAppendable(checks, "PORTIC.ERR");
     return std::move(checks).Lines();

@@ -3,8 +3,10 @@
 // the platform it runs on. Every routine takes a Door&.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -59,6 +61,10 @@ struct FrameWork {
     // While the local display is off, the door's copy of the caller's screen
     // is kept from what is sent, so that F9 and a chat's end can show it.
     std::optional<VirtualScreen> darkCallerScreen;
+    // Logs how a visit ended other than by the caller's quit (frame/exit.h
+    // names the endings); the library installs it, as this floor cannot call
+    // up. Taken once: a visit has one ending.
+    std::function<void(std::string_view ending)> logEnding;
 };
 
 struct Door {

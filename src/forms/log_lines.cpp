@@ -15,3 +15,7 @@ std::string OpeningLine(const std::string& userName, const CalendarDate& date,
 std::string ClosingLine(const TimeOfDay& time) {
     return "DOOR CLOSED at " + TimeText(time);
 }
+
+std::string EndingLine(std::string_view ending, const TimeOfDay& time) {
+    return std::string(ending) + " at " + TimeText(time);
+}

@@ -2,6 +2,7 @@
 // The activity log's file and the lines of it that the setup utility counts.
 
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 
@@ -13,3 +14,6 @@ std::string SeparatorLine();  // 65 "="
 std::string OpeningLine(const std::string& userName, const CalendarDate& date,
                         const TimeOfDay& time);
 std::string ClosingLine(const TimeOfDay& time);
+// How a visit ended other than by the caller's quit, as the frame names it:
+// "CARRIER LOST at " + time.
+std::string EndingLine(std::string_view ending, const TimeOfDay& time);

@@ -119,6 +119,7 @@ bool WrapLastWord(Door& door, int16_t fg, int16_t bg) {
 
 void EndIfTimeExpired(Door& door) {
     if (door.state.minutesLeft >= kExpiredBelowMinutes) return;
+    LogVisitEnding(door, kTimeExpiredEnding);
     NewLine(door, 1);
     PrintMarkup(door, "Sorry, but your time has expired!",
                 {.fg = 12, .bell = true, .newLine = true, .centre = true});
@@ -136,6 +137,7 @@ bool CheckTimeLeftAt(Door& door, int32_t lastKey, int32_t now) {
     if (lastKey < 1) lastKey = now;
     const int32_t idleSeconds = now - lastKey;
     if (idleSeconds > InactivityLimitSeconds(state)) {
+        LogVisitEnding(door, kKeyboardTimeoutEnding);
         NewLine(door, 2);
         PrintMarkup(door,
                     "Keyboard timeout after" + WholeAndHundredths(state.inactivitySeconds) +

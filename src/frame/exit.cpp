@@ -120,6 +120,13 @@ void AppendErrorFileLine(Door& door, int16_t number, int16_t line, std::string_v
     }
 }
 
+void LogVisitEnding(Door& door, std::string_view ending) {
+    if (door.work.exiting || !door.work.logEnding) return;
+    const auto logEnding = std::move(door.work.logEnding);
+    door.work.logEnding = nullptr;
+    logEnding(ending);
+}
+
 void ExitDoor(Door& door, std::string code) {
     DoorState& state = door.state;
     FrameWork& work = door.work;
@@ -186,6 +193,7 @@ void CarrierLost(Door& door) {
     door.work.carrierLost = true;
     door.work.listeningForCarrier = false;
     if (door.work.exiting) throw DoorExit{door.work.exitCode};
+    LogVisitEnding(door, kCarrierLostEnding);
     if (state.localDisplay) {
         ClearScreen(door, 0);
         VirtualScreen& screen = door.platform.screen;

@@ -8,6 +8,16 @@
 #include "door/door.h"
 
 [[noreturn]] void ExitDoor(Door& door, std::string code);
+// How a visit ended other than by the caller's quit, for the activity log.
+// None holds "OPENED" or a '.': the statistics count neither a visit nor an
+// article in them.
+inline constexpr std::string_view kCarrierLostEnding = "CARRIER LOST";
+inline constexpr std::string_view kKeyboardTimeoutEnding = "KEYBOARD TIMEOUT";
+inline constexpr std::string_view kTimeExpiredEnding = "TIME EXPIRED";
+inline constexpr std::string_view kSentBackEnding = "SENT BACK BY THE SYSOP";
+// Hands the ending to the log (FrameWork::logEnding); nothing once an exit is
+// under way or an ending was logged.
+void LogVisitEnding(Door& door, std::string_view ending);
 // The carrier-lost exit: the local notice, then ExitDoor(door, "N"). Runs from
 // the top (the guarded run, the input loop), never from inside a print.
 [[noreturn]] void CarrierLost(Door& door);

@@ -8,6 +8,7 @@
 #include "door/pause.h"
 #include "door/time_keeping.h"
 #include "platform/files.h"
+#include "platform/settings.h"
 #include "platform/text.h"
 #include "screen/ansi.h"
 
@@ -93,12 +94,19 @@ void ShowShortDropFile(Door& door, const std::string& shownPath) {
     PauseSeconds(door, notice.waitSeconds);
 }
 
-// The first occurrence of name is replaced by the environment's value.
-void ExpandVariable(Door& door, std::string& text, const std::string& name) {
+enum class Unset { Empty, Refused };
+
+// The first occurrence of name is replaced by the environment's value. An
+// unset directory would leave a path that names no file of the BBS's; a drive
+// letter has no meaning here and may be unset.
+void ExpandVariable(Door& door, std::string& text, const std::string& name, Unset unset) {
     const std::string marker = "%" + name + "%";
     const size_t at = text.find(marker);
-    if (at != std::string::npos)
-        text.replace(at, marker.size(), door.platform.processes.GetEnv(name));
+    if (at == std::string::npos) return;
+    const std::string value = door.platform.processes.GetEnv(name);
+    if (value.empty() && unset == Unset::Refused)
+        throw BadSetting{name, name + " is not set (the drop file's path " + text + " names it)"};
+    text.replace(at, marker.size(), value);
 }
 
 }  // namespace
@@ -112,8 +120,8 @@ void ReadConfiguration(Door& door, const std::string& path) {
     // A host wrapper names the drop file its host writes in place of line 1.
     const std::string named = door.platform.processes.GetEnv("QUILLO_DROP_FILE");
     state.dropFilePath = ToUpper(Trim(named.empty() ? lines[0] : named));
-    ExpandVariable(door, state.dropFilePath, "PCBDRIVE");
-    ExpandVariable(door, state.dropFilePath, "PCBDIR");
+    ExpandVariable(door, state.dropFilePath, "PCBDRIVE", Unset::Empty);
+    ExpandVariable(door, state.dropFilePath, "PCBDIR", Unset::Refused);
     state.bbsName = Trim(lines[1]);
     state.sysopFirstName = Trim(lines[2]);
     state.sysopLastName = Trim(lines[3]);

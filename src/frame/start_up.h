@@ -7,7 +7,8 @@
 void OpenDoor(Door& door, const std::string& commandLine);
 // The door's configuration file: the drop file's path (its %PCBDRIVE% and
 // %PCBDIR% filled in), the BBS's name and the sysop's. FileError when it is
-// missing or shorter than four lines.
+// missing or shorter than four lines; BadSetting when the path names %PCBDIR%
+// and PCBDIR is not set.
 void ReadConfiguration(Door& door, const std::string& path);
 // Asks the caller's terminal whether it speaks ANSI; on a line set to Auto, a
 // terminal that does is then asked for its character set.

@@ -93,6 +93,7 @@ void ShellToSystem(Door& door) {
 }
 
 void SendCallerBack(Door& door) {
+    LogVisitEnding(door, kSentBackEnding);
     ExitDoor(door, "Y");
 }
 

@@ -18,13 +18,34 @@ void OpenActivityLog(Library& library) {
     }
 }
 
-void WriteActivityLog(Library& library, std::string_view line) {
-    if (!library.log.open) return;
+namespace {
+
+void AppendLogLine(const ActivityLog& log, std::string_view line) {
+    if (!log.open) return;
     try {
-        AppendToFile(library.log.path, ControlsReplaced(line) + "\r\n");
+        AppendToFile(log.path, ControlsReplaced(line) + "\r\n");
     } catch (const FileError&) {
         // A full or read-only disk costs the line, not the visit.
     }
+}
+
+}  // namespace
+
+void WriteActivityLog(Library& library, std::string_view line) {
+    AppendLogLine(library.log, line);
+}
+
+void LogFrameEndings(Library& library) {
+    // A copy of the log's place: a hang-up's exit runs once the library is gone.
+    library.door.work.logEnding = [log = library.log,
+                                   &clock = library.door.platform.clock](std::string_view ending) {
+        AppendLogLine(log, EndingLine(ending, clock.Now()));
+    };
+}
+
+void LogClosing(Library& library) {
+    library.door.work.logEnding = nullptr;
+    WriteActivityLog(library, ClosingLine(library.door.platform.clock.Now()));
 }
 
 void LogArticleRead(Library& library) {

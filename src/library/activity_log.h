@@ -15,5 +15,11 @@ void OpenActivityLog(Library& library);
 // One line, its control bytes shown (ControlsReplaced), CR LF added; skipped
 // when the log is not open or the write fails.
 void WriteActivityLog(Library& library, std::string_view line);
+// From here on, a visit the frame ends (a hang-up, the keyboard time-out,
+// expired time, the sysop's F8) leaves its line in the log.
+void LogFrameEndings(Library& library);
+// The caller's quit: "DOOR CLOSED at " and the time; the frame logs no other
+// ending after it.
+void LogClosing(Library& library);
 // "ARTICLE READ: " and the current article's fileName as stored.
 void LogArticleRead(Library& library);

@@ -55,6 +55,7 @@ void RunDoor(Door& door, const std::string& commandLine) {
     auto library = std::make_unique<Library>(door);
     GuardLibraryFile(door, [&] { LoadSysopConfig(library->config); });
     OpenActivityLog(*library);
+    LogFrameEndings(*library);
     GuardLibraryFile(door, [&] { LoadMenuList(library->menus); });
     RunScreens(*library, Screen::Title);
 }

@@ -1,6 +1,7 @@
 // The screens that frame a visit: the title sequence with "hello.scr", and
 // the closing with "goodbye.scr".
 #include "frame/exit.h"
+#include "forms/screen_files.h"
 #include "frame/prompts.h"
 #include "library/activity_log.h"
 #include "library/screen_text.h"
@@ -25,13 +26,13 @@ Screen ShowTitle(Library& library) {
     ClearScreen(door, 0);
     PrintCentred(door, 8, "Quillo! v1.50 - the on-line article library for your BBS", {.fg = 6});
     PressEnter(door);
-    ShowScreenFile(door, "hello.scr");
+    ShowScreenFile(door, kHelloScreenFile);
     return Screen::MainMenu;
 }
 
 Screen CloseDoor(Library& library) {
     Door& door = library.door;
-    WriteActivityLog(library, ClosingLine(door.platform.clock.Now()));
-    ShowScreenFile(door, "goodbye.scr");
+    LogClosing(library);
+    ShowScreenFile(door, kGoodbyeScreenFile);
     ExitDoor(door, "Y");
 }

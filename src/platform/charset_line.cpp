@@ -9,6 +9,11 @@ CallerCharset ParseCallerCharset(std::string_view setting) {
     return CallerCharset::Cp437;
 }
 
+bool IsCallerCharsetSetting(std::string_view setting) {
+    return setting.empty() || EqualsNoCase(setting, "cp437") ||
+           ParseCallerCharset(setting) != CallerCharset::Cp437;
+}
+
 bool CharsetLine::Open(int16_t comPort, int16_t irq) {
     ForgetInput();
     return inner_.Open(comPort, irq);

@@ -16,6 +16,8 @@
 
 // The setting's value, in any case; cp437 for anything unknown or unset.
 CallerCharset ParseCallerCharset(std::string_view setting);
+// Unset, or a value ParseCallerCharset knows.
+bool IsCallerCharsetSetting(std::string_view setting);
 
 class CharsetLine : public SerialLine {
   public:

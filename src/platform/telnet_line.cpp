@@ -48,6 +48,10 @@ bool TelnetWanted(std::string_view setting, bool lineIsSocket) {
     return lineIsSocket;
 }
 
+bool IsTelnetSetting(std::string_view setting) {
+    return setting.empty() || EqualsNoCase(setting, "on") || EqualsNoCase(setting, "off");
+}
+
 TelnetLine::TelnetLine(SerialLine& inner, std::function<bool()> wanted)
     : inner_(inner), wanted_(std::move(wanted)) {}
 

@@ -34,6 +34,8 @@ union telnet_event_t;
 
 // QUILLO_TELNET: "on" or "off" (any case); anything else leaves it to the line.
 bool TelnetWanted(std::string_view setting, bool lineIsSocket);
+// Unset, "on" or "off".
+bool IsTelnetSetting(std::string_view setting);
 
 class TelnetLine : public SerialLine {
   public:

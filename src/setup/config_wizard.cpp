@@ -65,6 +65,7 @@ void ConfigWizard(SetupSession& session) {
     std::string lastName = AskText(platform, "Enter the SysOp's last name:", "BBS ---> ");
     WriteFileAtomically("quillo!.cfg", dropFilePath + "\r\n" + bbsName + "\r\n" + firstName +
                                            "\r\n" + lastName + "\r\n");
+    WriteMissingScreenFiles(ConfiguredBbsName());
 
     std::string download =
         ToUpper(AskText(platform, "Do you wish to allow downloading of files?", "(Y/N) ---> "));

@@ -108,6 +108,7 @@ void CreateMissingMenus() {
 void EditMenus(SetupSession& session) {
     Platform& platform = session.platform;
     CreateMissingMenus();
+    WriteMissingScreenFiles(ConfiguredBbsName());
     for (;;) {
         ClearConsole(platform);
         MenuList titles = ReadMenuList("menu.cfg");

@@ -35,6 +35,11 @@ void EditMenus(SetupSession& session);       // item 5
 // Empty menus, as Reset writes them, for menu.cfg and each menu file that is
 // missing: item 5 then works in an empty directory. Files present stay.
 void CreateMissingMenus();
+// A first "hello.scr" and "goodbye.scr" naming the BBS, for each that is
+// missing (items 1 and 5); files present stay.
+void WriteMissingScreenFiles(const std::string& bbsName);
+// Line 2 of "quillo!.cfg", or "this BBS" while it names none.
+std::string ConfiguredBbsName();
 // Asks for a text article's colour; the answer is stored unchecked.
 void ChooseColour(SetupSession& session, float& colour);
 

@@ -86,10 +86,11 @@ def test_check_on_the_demo_is_all_ok(demo):
         "ok       menu2.cfg: 4 article(s), every file there, line counts as stored",
         "ok       menu3.cfg: 3 article(s), every file there, line counts as stored",
         "ok       12 empty menu(s), their files there",
+        "ok       hello.scr and goodbye.scr: there",
         "ok       quillo.log: not there yet; can be made here",
         "ok       PORTIC.ERR: not there yet; can be made here",
     ]
-    assert summary == f"Checked the library in {directory}: 13 ok, 0 warning(s), 0 failure(s)."
+    assert summary == f"Checked the library in {directory}: 14 ok, 0 warning(s), 0 failure(s)."
 
 
 def missing_article(directory, env):
@@ -180,4 +181,56 @@ def test_check_warns_of_articles_no_caller_can_reach(demo):
     assert code == 0
     assert [line for line in lines if not line.startswith("ok")] == [
         "warning  menu3.cfg: 3 article(s) in a menu titled EMPTY, which callers cannot choose"]
-    assert summary.endswith(": 12 ok, 1 warning(s), 0 failure(s).")
+    assert summary.endswith(": 13 ok, 1 warning(s), 0 failure(s).")
+
+
+def unset_pcbdir(directory, env):
+    put_lines(directory / "quillo!.cfg", ["%PCBDIR%/DOOR.SYS", "Quillo Demo BBS", "Demo", "Sysop"])
+    return env
+
+
+@pytest.mark.parametrize("setting, damage, check_line, refusal", [
+    ({"QUILLO_CHARSET": "latin1"}, None,
+     "QUILLO_CHARSET=latin1: not cp437, utf8 or auto", None),
+    ({"QUILLO_TELNET": "maybe"}, None, "QUILLO_TELNET=maybe: not on or off", None),
+    ({"QUILLO_CONSOLE": "/dev/nonexistent"}, None,
+     "QUILLO_CONSOLE=/dev/nonexistent: cannot be opened: No such file or directory", None),
+    ({"QUILLO_CONSOLE": "/dev/null"}, None, "QUILLO_CONSOLE=/dev/null: not a terminal", None),
+    ({}, unset_pcbdir,
+     "configuration quillo!.cfg: PCBDIR is not set (the drop file's path %PCBDIR%/DOOR.SYS"
+     " names it)",
+     "PCBDIR is not set (the drop file's path %PCBDIR%/DOOR.SYS names it)"),
+])
+def test_a_bad_setting_fails_the_check_and_stops_the_door(demo, setting, damage, check_line,
+                                                          refusal):
+    directory, env = demo
+    env = {**env, **setting}
+    if damage:
+        env = damage(directory, env)
+    code, lines, _ = check(directory, env)
+    assert code == 1
+    assert "failure  " + check_line in lines, "\n".join(lines)
+
+    before = snapshot(directory)
+    done = run(directory, "quillo!.cfg", env=env)
+    assert done.returncode == 2
+    assert done.stderr == f"quillo: {refusal or check_line}; the door does not start\n"
+    assert snapshot(directory) == before  # no log, no PORTIC.ERR, the drop file untouched
+
+
+def test_good_settings_pass_in_any_case(demo):
+    directory, env = demo
+    env = {**env, "QUILLO_CHARSET": "UTF-8", "QUILLO_TELNET": "Off",
+           "QUILLO_CONSOLE": env["QUILLO_COM1"]}
+    code, lines, _ = check(directory, env)
+    assert code == 0, "\n".join(lines)
+
+
+def test_check_warns_of_a_missing_screen_file(demo):
+    directory, env = demo
+    (directory / "goodbye.scr").unlink()
+    code, lines, summary = check(directory, env)
+    assert code == 0
+    assert [line for line in lines if not line.startswith("ok")] == [
+        'warning  goodbye.scr: File not found; callers see "File not found!" on leaving'
+        " (quillo SETUP item 1 or 5 writes a first one)"]

@@ -35,13 +35,16 @@ def test_items_1_and_5_make_a_library_a_caller_can_read(door_run, tmp_path):
     assert read_lines(tmp_path / "quillo!.cfg") == ["door.sys", "Night Owl BBS", "Sam", "Sysop"]
     assert read_lines(tmp_path / "menu1.cfg")[0] == '"Hayes commands","MODEM.TXT",3,"T",14'
     assert (tmp_path / "menu2.cfg").read_bytes() == FREE_ARTICLE * 15
+    for screen in ("hello.scr", "goodbye.scr"):  # a first pair in the colour markup
+        assert "{" in read_lines(tmp_path / screen)[0] and "Night Owl BBS" in \
+            read_lines(tmp_path / screen)[0]
 
     put_lines(tmp_path / "DOOR.SYS", DOOR_SYS)
     visit = door_run(tmp_path, "quillo!.cfg")
     caller = visit.caller
     caller.wait_for("Press <ENTER> to Continue")
     caller.type("\r")
-    caller.wait_for("Press <ENTER> to Continue")  # hello.scr is not there: its pause stays
+    caller.wait_for("Welcome to the article library of Night Owl BBS")
     caller.type("\r")
     caller.wait_for("1.] Modem corner")
     caller.wait_for("Enter your selection -->")
@@ -50,8 +53,15 @@ def test_items_1_and_5_make_a_library_a_caller_can_read(door_run, tmp_path):
     caller.type("1\r")
     caller.wait_for("ATDT dials.")
     assert [r for r in caller.rows() if r][:3] == ARTICLE
-    visit.terminate()
+    caller.type("M")
+    caller.wait_for("1.] Hayes commands")
+    caller.type("Q\r")
+    caller.wait_for("Enter your selection -->")
+    caller.type("Q\r")
+    caller.wait_for("Thank you for visiting the library of Night Owl BBS")
+    caller.type("\r")
     assert visit.wait_exit() == 0
+    assert "File not found!" not in caller.text() + visit.sysop.text()
     assert not (tmp_path / "PORTIC.ERR").exists()
     log = read_lines(tmp_path / "quillo.log")
     assert log[1].startswith("DOOR OPENED by JOHN DOE on ")

@@ -167,3 +167,25 @@ def test_reset_removes_menu_files_only(door_run, tmp_path):
     assert (tmp_path / "menu3.cfg").read_bytes() == FREE_ARTICLE * 15
     assert (tmp_path / "menu.cfg").read_bytes() == b'"EMPTY"\r\n' * 15
     assert (tmp_path / "sysop.cfg").read_bytes() == b"x"
+
+
+def test_items_1_and_5_write_a_first_welcome_and_farewell(door_run, tmp_path):
+    """Only where none is: the sysop's own screen stays as it is."""
+    own_farewell = crlf(["So long!"])
+    put(tmp_path, "goodbye.scr", own_farewell)
+    run = start_setup(door_run, tmp_path)
+    answer(run.sysop, "1", "door.sys", "Night Owl BBS", "Sam", "Sysop", "y", "1", "6")
+    assert run.wait_exit() == 0
+    hello = (tmp_path / "hello.scr").read_bytes().decode("cp437")
+    assert hello.startswith("              {Welcome to the article library of Night Owl BBS{\r\n")
+    assert hello.endswith("\r\n")
+    assert (tmp_path / "goodbye.scr").read_bytes() == own_farewell
+
+    bare = tmp_path / "bare"
+    bare.mkdir()
+    run = start_setup(door_run, bare)
+    answer(run.sysop, "5", "99", "6")  # no quillo!.cfg yet: the BBS has no name
+    assert run.wait_exit() == 0
+    assert (bare / "goodbye.scr").read_bytes().startswith(
+        b"              {Thank you for visiting the library of this BBS{\r\n")
+    assert (bare / "hello.scr").exists()

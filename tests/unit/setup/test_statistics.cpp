@@ -42,6 +42,26 @@ TEST(Statistics, CountsOpeningsAndReadsIntoTheFileAndOnTheScreen) {
     EXPECT_EQ(FileBytes("quillo.log"), kLog);
 }
 
+// A visit ended by a hang-up, the keyboard time-out, expired time or the
+// sysop leaves a line of its own: neither an opening nor a read.
+TEST(Statistics, TheLinesOfEveryEndingCountAsNothing) {
+    SetupRig rig;
+    std::string log;
+    for (const char* ending : {"CARRIER LOST at 08:02:00", "KEYBOARD TIMEOUT at 09:04:01",
+                               "TIME EXPIRED at 09:11:00", "SENT BACK BY THE SYSOP at 09:21:00"})
+        log += CrLfLines({std::string(65, '='), "DOOR OPENED by ANN LEE on 12-21-1992 at 08:00:00",
+                          "ARTICLE READ: MODEM.TXT", ending});
+    PutFile("quillo.log", log);
+    PutMenuFiles({{1, MenuFileWith({"\"Modems\",\"MODEM.TXT\",40,\"T\",2"})}});
+    SetupSession session{rig.platform, ""};
+    rig.keyboard.Type({"n"});
+    MakeStatistics(session);
+    EXPECT_EQ(FileBytes("STATS.TXT"),
+              CrLfLines({"Statistics created on 12-21-1992 at 10:00:00.", "", "",
+                         "       Quillo! was opened  4  time(s).", "",
+                         "       MODEM.TXT was read/viewed  4  time(s)."}));
+}
+
 TEST(Statistics, EveryListedSlotIsReportedInMenuOrder) {
     SetupRig rig;
     PutFile("quillo.log", kLog);
