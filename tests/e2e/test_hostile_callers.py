@@ -363,8 +363,9 @@ def stray_control_bytes(data):
 
 
 ACTIVITY_LOG_LINE = re.compile(
-    r"={65}|DOOR OPENED by .* on \d\d-\d\d-\d{4} at \d\d:\d\d:\d\d|DOOR CLOSED at \d\d:\d\d:\d\d"
-    r"|ARTICLE READ: .*|FILE DOWNLOADED")
+    r"={65}|DOOR OPENED by .* on \d\d-\d\d-\d{4} at \d\d:\d\d:\d\d"
+    r"|(DOOR CLOSED|CARRIER LOST|KEYBOARD TIMEOUT|TIME EXPIRED|SENT BACK BY THE SYSOP)"
+    r" at \d\d:\d\d:\d\d|ARTICLE READ: .*|FILE DOWNLOADED")
 
 
 def activity_log_figures(library):
@@ -443,7 +444,8 @@ def forged_line_in_pcboard_name(case):
            log_lines=len(lines), system_log_control_bytes=system_stray)
     assert code == 0
     assert stray == 0 and odd == [] and system_stray in (0, None)
-    assert len(lines) == 2 and lines[1].startswith("DOOR OPENED by X??DOOR CLOSED at 23:59 on ")
+    assert len(lines) == 3 and lines[1].startswith("DOOR OPENED by X??DOOR CLOSED at 23:59 on ")
+    assert lines[2].startswith("CARRIER LOST at ")
 
 
 def control_bytes_in_failed_drop_file_path(case):

@@ -95,7 +95,9 @@ def test_caller_gone_at_a_prompt_ends_the_visit(library, hosted, kind):
     assert door.wait_exit(timeout=10) == 0
     door.assert_no_process_left()
     assert not (library / "PORTIC.ERR").exists()
-    assert read_lines(library / "quillo.log")[-1].startswith("DOOR OPENED by Jane Reader")
+    log = read_lines(library / "quillo.log")
+    assert log[-2].startswith("DOOR OPENED by Jane Reader")
+    assert log[-1].startswith("CARRIER LOST at ")
     # DOOR32.SYS is never written back.
     assert (library / "DOOR32.SYS").read_bytes().startswith(b"2\r\n" if kind != "pty" else b"0\r\n")
 
