@@ -2,7 +2,7 @@
 BUILD_PACKAGES="g++ cmake make pkg-config libncurses-dev libtelnet-dev"
 RUN_PACKAGES="libtelnet2 lrzsz zip unzip jlha-utils arj"
 TEST_PACKAGES="libgtest-dev googletest python3 python3-pytest python3-pexpect python3-pyte man-db nodejs"
-PACKAGE_PACKAGES="dpkg-dev fakeroot file"
+PACKAGE_PACKAGES="dpkg-dev fakeroot file lintian"
 # npm packages for the tests (run-tests.sh installs them under the build directory;
 # npm itself comes from Debian's npm when no npm is on PATH).
 NPM_PACKAGES="zmodem.js@0.1.10"

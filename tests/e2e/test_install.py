@@ -37,7 +37,7 @@ def test_layout_and_version(stage, tmp_path):
                     "libexec/quillo/ARJ", "libexec/quillo/PAK", "share/quillo/demo/quillo-door.sh"):
         assert os.access(stage / program, os.X_OK), program
     for name in ("share/quillo/demo/menu.cfg", "share/quillo/demo/quillo!.cfg",
-                 "share/doc/quillo/README.md", "share/man/man1/quillo.1"):
+                 "share/doc/quillo/README.md", "share/man/man1/quillo.1.gz"):
         assert (stage / name).is_file(), name
     done = subprocess.run([stage / "bin/quillo", "--version"], cwd=tmp_path, capture_output=True,
                           text=True, timeout=30)
@@ -71,7 +71,7 @@ def test_download_through_the_staged_wrappers(stage, staged_demo, tmp_path, monk
 
 @pytest.mark.skipif(shutil.which("man") is None, reason="needs man-db")
 def test_man_page_renders_without_warnings(stage):
-    done = subprocess.run(["man", "--warnings", "-l", stage / "share/man/man1/quillo.1"],
+    done = subprocess.run(["man", "--warnings", "-l", stage / "share/man/man1/quillo.1.gz"],
                           env={**os.environ, "MANWIDTH": "80", "MAN_KEEP_FORMATTING": ""},
                           capture_output=True, text=True, timeout=60)
     assert done.returncode == 0
