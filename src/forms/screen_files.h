@@ -1,7 +1,8 @@
 #pragma once
 // "hello.scr" and "goodbye.scr": the sysop's welcome and farewell, shown by
-// the door on arrival and on leaving, in the colour markup. The setup
-// utility writes a first pair where there is none.
+// the door on arrival and on leaving. Their lines go to the caller as they
+// are, so colour in them is ANSI's own sequences (the markup would show its
+// characters). The setup utility writes a first pair where there is none.
 
 #include <string>
 

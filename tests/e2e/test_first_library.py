@@ -35,9 +35,8 @@ def test_items_1_and_5_make_a_library_a_caller_can_read(door_run, tmp_path):
     assert read_lines(tmp_path / "quillo!.cfg") == ["door.sys", "Night Owl BBS", "Sam", "Sysop"]
     assert read_lines(tmp_path / "menu1.cfg")[0] == '"Hayes commands","MODEM.TXT",3,"T",14'
     assert (tmp_path / "menu2.cfg").read_bytes() == FREE_ARTICLE * 15
-    for screen in ("hello.scr", "goodbye.scr"):  # a first pair in the colour markup
-        assert "{" in read_lines(tmp_path / screen)[0] and "Night Owl BBS" in \
-            read_lines(tmp_path / screen)[0]
+    for screen in ("hello.scr", "goodbye.scr"):  # a first pair, naming the BBS
+        assert "Night Owl BBS" in read_lines(tmp_path / screen)[0]
 
     put_lines(tmp_path / "DOOR.SYS", DOOR_SYS)
     visit = door_run(tmp_path, "quillo!.cfg")
@@ -45,6 +44,8 @@ def test_items_1_and_5_make_a_library_a_caller_can_read(door_run, tmp_path):
     caller.wait_for("Press <ENTER> to Continue")
     caller.type("\r")
     caller.wait_for("Welcome to the article library of Night Owl BBS")
+    welcome = next(r for r in caller.rows() if "Welcome" in r)
+    assert caller.cell(caller.rows().index(welcome) + 1, welcome.index("W") + 1).fg == "brown"
     caller.type("\r")
     caller.wait_for("1.] Modem corner")
     caller.wait_for("Enter your selection -->")

@@ -177,7 +177,8 @@ def test_items_1_and_5_write_a_first_welcome_and_farewell(door_run, tmp_path):
     answer(run.sysop, "1", "door.sys", "Night Owl BBS", "Sam", "Sysop", "y", "1", "6")
     assert run.wait_exit() == 0
     hello = (tmp_path / "hello.scr").read_bytes().decode("cp437")
-    assert hello.startswith("              {Welcome to the article library of Night Owl BBS{\r\n")
+    assert hello.startswith("\x1b[1;33m              Welcome to the article library of Night Owl BBS"
+                            "\x1b[0m\r\n")
     assert hello.endswith("\r\n")
     assert (tmp_path / "goodbye.scr").read_bytes() == own_farewell
 
@@ -187,5 +188,5 @@ def test_items_1_and_5_write_a_first_welcome_and_farewell(door_run, tmp_path):
     answer(run.sysop, "5", "99", "6")  # no quillo!.cfg yet: the BBS has no name
     assert run.wait_exit() == 0
     assert (bare / "goodbye.scr").read_bytes().startswith(
-        b"              {Thank you for visiting the library of this BBS{\r\n")
+        b"\x1b[1;33m              Thank you for visiting the library of this BBS\x1b[0m\r\n")
     assert (bare / "hello.scr").exists()
