@@ -28,6 +28,9 @@ def hang_up(door, clock):
 def keyboard_timeout(door, clock):
     to_main_menu(door)
     clock.write_text("+300\n")  # five minutes of the caller's silence
+    # The door sleeps until its next rule is due, in real time; a NUL is no
+    # key, but wakes it to look at its clock.
+    door.caller.type("\x00")
     door.caller.wait_for("Keyboard timeout after")
 
 
