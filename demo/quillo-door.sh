@@ -104,7 +104,7 @@ take_host_word() {
             echo "  (synchronet, synchronet-socket, wwiv, enigma, enigma-socket, mystic, talisman, magicka, maximus)" >&2
             exit 2 ;;
     esac
-    QUILLO_DROP_FILE=$PCBDIR/$drop_file
+    QUILLO_DROP_FILE=%PCBDIR%/$drop_file
     export QUILLO_DROP_FILE
 }
 
@@ -144,7 +144,7 @@ case ${1:-} in
         take_free_node
         write_guest_drop_file
         PCBDIR=$PWD/node$node
-        QUILLO_DROP_FILE=$PCBDIR/DOOR32.SYS
+        QUILLO_DROP_FILE=%PCBDIR%/DOOR32.SYS
         export PCBDIR QUILLO_DROP_FILE ;;
     --host)
         [ $# -ge 3 ] && [ $# -le 4 ] || usage

@@ -7,7 +7,9 @@
 #include "app/options.h"
 #include "app/refusal.h"
 #include "frame/start_up.h"
+#include "platform/files.h"
 #include "platform/real_platform.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -21,7 +23,10 @@ int RunOnRealPlatform(const std::string& commandLine) {
     real.SetLocalRun(IsLocalRun(commandLine));
     // SETUP and VERIFY report their own failures after handing the terminal back.
     real.SetLeaveLastWords(!IsSetupCommand(commandLine));
-    return RunCommand(real.platform(), commandLine);
+    if (TraceOn()) Trace("start: quillo " + commandLine + " in " + CurrentDirectory());
+    const int code = RunCommand(real.platform(), commandLine);
+    if (TraceOn()) Trace("end: exit status " + std::to_string(code));
+    return code;
 }
 
 }  // namespace

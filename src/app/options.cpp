@@ -59,6 +59,10 @@ Environment:
   QUILLO_CHARSET              the caller's character set: cp437 (default), utf8, auto
   QUILLO_CONSOLE              a terminal device for the sysop's screen and keys when
                               the standard streams belong to the caller
+  QUILLO_DROP_FILE            the drop file, in place of line 1 of the config file
+                              (the host wrapper's --host sets it)
+  QUILLO_TRACE                a file for one timestamped line per event on the line:
+                              drop file, hand-over, telnet, probes, programs run
 
 See quillo(1).
 )";

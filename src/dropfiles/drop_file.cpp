@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "dropfiles/formats.h"
+#include "platform/files.h"
 #include "platform/text.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -54,10 +56,56 @@ const DropFileFormat* FormatNamedBy(std::string_view path) {
 
 }  // namespace
 
-DropFileRead ReadDropFile(Door& door) {
+namespace {
+
+std::string RefusalText(DropFileRefusal refusal) {
+    switch (refusal) {
+        case DropFileRefusal::UnknownName:
+            return "not a kind the door reads";
+        case DropFileRefusal::TooShort:
+            return "too short";
+        case DropFileRefusal::NoConnectionSpeed:
+            return "no connection speed";
+        case DropFileRefusal::None:
+            break;
+    }
+    return "";
+}
+
+void TraceDropFileRead(const DoorState& state, const DropFileRead& read) {
+    if (read.refusal != DropFileRefusal::None) {
+        Trace("drop file refused: " + RefusalText(read.refusal));
+        return;
+    }
+    std::string line = "drop file read: " + std::string(DropKindName(state.dropKind)) +
+                       ", caller \"" + state.userName + "\", node " +
+                       std::to_string(state.nodeNumber) + ", " +
+                       std::to_string(state.minutesLeftAtStart) + " minutes left, speed " +
+                       state.connectSpeed + ", COM" + std::to_string(state.comPort);
+    if (state.dropKind == Door32Sys)
+        line += ", comm type " + std::to_string(state.commType) + ", handle " +
+                std::to_string(state.lineHandle);
+    Trace(line);
+}
+
+DropFileRead ReadNamedFormat(Door& door) {
     const DropFileFormat* format = FormatNamedBy(ToUpper(door.state.dropFilePath));
     if (!format) return {DropFileRefusal::UnknownName, {}};
     return format->read(door);
+}
+
+}  // namespace
+
+DropFileRead ReadDropFile(Door& door) {
+    if (!TraceOn()) return ReadNamedFormat(door);
+    try {
+        const DropFileRead read = ReadNamedFormat(door);
+        TraceDropFileRead(door.state, read);
+        return read;
+    } catch (const FileError& failure) {
+        Trace(std::string("drop file not read: ") + failure.what());
+        throw;
+    }
 }
 
 std::string_view DropKindName(int16_t kind) {
@@ -68,6 +116,16 @@ std::string_view DropKindName(int16_t kind) {
 bool WriteDropFile(Door& door) {
     const DropFileFormat* format = FormatOfKind(door.state.dropKind);
     if (!format) return false;
-    if (format->write) format->write(door);
+    if (!format->write) {
+        if (TraceOn()) Trace("write-back: none, " + std::string(format->nameEnding) + " is read only");
+        return true;
+    }
+    try {
+        format->write(door);
+    } catch (const FileError& failure) {
+        if (TraceOn()) Trace(std::string("write-back failed: ") + failure.what());
+        throw;
+    }
+    if (TraceOn()) Trace("write-back: " + door.state.dropFilePath + " written");
     return true;
 }

@@ -12,6 +12,7 @@
 #include "frame/sysop_keys.h"
 #include "door/time_keeping.h"
 #include "platform/signals.h"
+#include "platform/trace.h"
 #include "screen/ansi.h"
 #include "screen/markup.h"
 #include "screen/status_line.h"
@@ -64,7 +65,9 @@ void ReopenPort(Door& door) {
     line.Close();
     door.work.portOpen = false;
     PauseSeconds(door, 2);
-    if (!OpenCallerLine(door)) CarrierLost(door);
+    const bool reopened = OpenCallerLine(door);
+    if (TraceOn()) Trace(reopened ? "line reopened after it went quiet" : "line not reopened");
+    if (!reopened) CarrierLost(door);
     door.work.portOpen = true;
     if (!line.Carrier()) CarrierLost(door);
     door.work.listeningForCarrier = true;

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "platform/text.h"
+#include "platform/trace.h"
 #include "screen/ansi.h"
 
 namespace {
@@ -109,6 +110,10 @@ void ExpandVariable(Door& door, std::string& text, const std::string& name, Unse
     text.replace(at, marker.size(), value);
 }
 
+void TraceDropFileChosen(const DoorState& state, const std::string& source) {
+    if (TraceOn()) Trace("drop file: " + state.dropFilePath + " (" + source + ")");
+}
+
 }  // namespace
 
 void ReadConfiguration(Door& door, const std::string& path) {
@@ -126,6 +131,7 @@ void ReadConfiguration(Door& door, const std::string& path) {
     state.sysopFirstName = Trim(lines[2]);
     state.sysopLastName = Trim(lines[3]);
     state.sysopName = state.sysopFirstName + " " + state.sysopLastName;
+    TraceDropFileChosen(state, named.empty() ? "line 1 of " + path : "QUILLO_DROP_FILE");
 }
 
 namespace {
@@ -185,11 +191,17 @@ void DetectCharset(Door& door, bool ansiAnswered) {
         line.SetCharset(CallerCharset::Cp437);
         return;
     }
+    if (TraceOn()) Trace("charset probe: sent CR, U+FEFF, \x1b[6n");
     SendToCaller(door, "\r\xEF\xBB\xBF\x1b[6n");
-    line.SetCharset(CharsetFromCursorReport(AwaitCursorReport(door)));
+    const std::string report = AwaitCursorReport(door);
+    line.SetCharset(CharsetFromCursorReport(report));
+    if (TraceOn())
+        Trace("charset probe: answer " + (report.empty() ? "none" : report) + ": " +
+              (line.Charset() == CallerCharset::Utf8 ? "utf8" : "cp437"));
     line.FlushInput();
     SendToCaller(door, "\r\x1b[K");  // whatever the probe drew
 }
+
 
 }  // namespace
 
@@ -283,8 +295,11 @@ void DetectAnsi(Door& door) {
     }
     SerialLine& line = door.platform.line;
     line.FlushInput();
+    if (TraceOn()) Trace("ANSI probe: sent \x1b[6n");
     SendToCaller(door, " \x1b[6n");
-    const bool answered = !AwaitCursorReport(door).empty();
+    const std::string report = AwaitCursorReport(door);
+    const bool answered = !report.empty();
+    if (TraceOn()) Trace("ANSI probe: answer " + (answered ? report : "none within 2 seconds"));
     if (answered) {
         state.ansiMode = -1;
         line.FlushInput();

@@ -13,6 +13,7 @@
 
 #include "platform/child_watch.h"
 #include "platform/signals.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -88,12 +89,25 @@ class BlockingWhileChildRuns {
     int fd_, flags_;
 };
 
+std::string CommandText(const ChildProgram& program) {
+    std::string text;
+    for (const std::string& word : program.argv) {
+        if (!text.empty()) text += ' ';
+        text += word.find(' ') == std::string::npos ? word : "'" + word + "'";
+    }
+    return text;
+}
+
 // Starts the program with the sysop's terminal handed over, and takes it back.
 int Spawn(const ChildProgram& program, const ChildStreams& streams, const ChildWatch& watch,
           ChildEnd& end, const std::function<void()>& release, const std::function<void()>& retake) {
     if (release) release();
+    if (TraceOn()) Trace("child: " + CommandText(program) + ": started");
     const int status = Start(program, streams, watch, end);
     if (retake) retake();
+    if (TraceOn())
+        Trace("child: " + CommandText(program) + ": " +
+              (status < 0 ? std::string("not started") : "exit status " + std::to_string(status)));
     return status;
 }
 

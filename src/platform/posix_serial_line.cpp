@@ -12,10 +12,12 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/exit_guard.h"
 #include "platform/signals.h"
 #include "platform/text.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -71,10 +73,35 @@ PosixSerialLine::~PosixSerialLine() {
 
 bool PosixSerialLine::Open(int16_t comPort, int16_t /*irq*/) {
     Close();
-    return OpenNamed(DevicePathForComPort(comPort));
+    const std::string device = DevicePathForComPort(comPort);
+    if (TraceOn()) Trace("line: COM" + std::to_string(comPort) + " is " + device);
+    return OpenNamed(device);
 }
 
 bool PosixSerialLine::OpenNamed(const std::string& name) {
+    const bool opened = OpenByName(name);
+    if (TraceOn()) TraceOpened(name, opened);
+    return opened;
+}
+
+// The hand-over as the trace shows it: what the line is, or why it is not.
+void PosixSerialLine::TraceOpened(const std::string& name, bool opened) const {
+    const int error = errno;
+    if (opened) {
+        const std::string descriptors =
+            readFd_ == writeFd_ ? "descriptor " + std::to_string(readFd_)
+                                : "descriptors " + std::to_string(readFd_) + " and " +
+                                      std::to_string(writeFd_);
+        Trace("line: " + name + ": " + DescriptorKind(readFd_) + " on " + descriptors);
+    } else if (const std::optional<int> fd = InheritedDescriptor(name)) {
+        Trace("line: " + name + ": not taken: descriptor " + std::to_string(*fd) + " is " +
+              DescriptorKind(*fd) + ", no socket or terminal");
+    } else {
+        Trace("line: " + name + ": not opened: " + std::strerror(error));
+    }
+}
+
+bool PosixSerialLine::OpenByName(const std::string& name) {
     Close();
     if (name.empty()) return false;
     hungUp_ = false;

@@ -63,6 +63,8 @@ class PosixSerialLine : public SerialLine {
 
   private:
     bool OpenDevice(const std::string& path);
+    bool OpenByName(const std::string& name);
+    void TraceOpened(const std::string& name, bool opened) const;
     bool OpenStdio();
     bool OpenInherited(int fd);
     void TakeTerminal(int fd, bool hardwareFlow);

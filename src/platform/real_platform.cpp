@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/signals.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -14,14 +15,23 @@ bool AnyComPortIsStdio() {
     return false;
 }
 
+bool TelnetChosen(const std::string& setting, bool lineIsSocket) {
+    const bool on = TelnetWanted(setting, lineIsSocket);
+    if (!TraceOn()) return on;
+    const bool byLine = TelnetWanted(setting, !lineIsSocket) != on;  // the setting decided nothing
+    const std::string why = byLine ? (lineIsSocket ? "a socket" : "not a socket")
+                                   : "QUILLO_TELNET=" + setting;
+    Trace(std::string("telnet: ") + (on ? "on" : "off") + " (" + why + ")");
+    return on;
+}
+
 }  // namespace
 
 RealPlatform::RealPlatform()
     : someComPortIsStdio_(AnyComPortIsStdio()),
       haveOwnTerminal_(isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)),
       consoleDevice_(EnvironmentValue("QUILLO_CONSOLE")),
-      telnet_(line_,
-              [this] { return TelnetWanted(EnvironmentValue("QUILLO_TELNET"), line_.IsSocket()); }),
+      telnet_(line_, [this] { return TelnetChosen(EnvironmentValue("QUILLO_TELNET"), line_.IsSocket()); }),
       callerLine_(telnet_, ParseCallerCharset(EnvironmentValue("QUILLO_CHARSET"))),
       batchedLine_(callerLine_),
       view_(
@@ -33,6 +43,7 @@ RealPlatform::RealPlatform()
       platform_{batchedLine_, screen_,         flushingMirror_,
                 keyboard_,    flushingClock_, flushingProcesses_} {
     InstallSignalHandlers();
+    StartTraceFromEnvironment();
     processes_.SetSysopConsole([this] {
         return SysopConsole{StreamsAreCallers(), view_.ConsoleDeviceFd()};
     });

@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include "platform/text.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -34,6 +35,41 @@ const telnet_telopt_t kOptions[] = {
     {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
     {-1, 0, 0},
 };
+
+std::string OptionName(unsigned char option) {
+    switch (option) {
+        case TELNET_TELOPT_BINARY: return "BINARY";
+        case TELNET_TELOPT_ECHO: return "ECHO";
+        case TELNET_TELOPT_SGA: return "SGA";
+        case TELNET_TELOPT_STATUS: return "STATUS";
+        case TELNET_TELOPT_TM: return "TIMING-MARK";
+        case TELNET_TELOPT_TTYPE: return "TTYPE";
+        case TELNET_TELOPT_NAWS: return "NAWS";
+        case TELNET_TELOPT_TSPEED: return "TSPEED";
+        case TELNET_TELOPT_LFLOW: return "LFLOW";
+        case TELNET_TELOPT_LINEMODE: return "LINEMODE";
+        case TELNET_TELOPT_XDISPLOC: return "XDISPLOC";
+        case TELNET_TELOPT_NEW_ENVIRON: return "NEW-ENVIRON";
+        case TELNET_TELOPT_COMPRESS2: return "COMPRESS2";
+        default: return "option " + std::to_string(option);
+    }
+}
+
+std::string VerbName(unsigned char verb) {
+    switch (verb) {
+        case TELNET_WILL: return "WILL";
+        case TELNET_WONT: return "WONT";
+        case TELNET_DO: return "DO";
+        default: return "DONT";
+    }
+}
+
+// libtelnet sends each negotiation as its own three bytes.
+void TraceSent(std::string_view bytes) {
+    const auto byte = [bytes](size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    if (bytes.size() == 3 && byte(0) == TELNET_IAC && byte(1) >= TELNET_WILL)
+        Trace("telnet: sent " + VerbName(byte(1)) + " " + OptionName(byte(2)));
+}
 
 void CloseIfOpen(int& fd) {
     if (fd >= 0) close(fd);
@@ -65,10 +101,14 @@ void TelnetLine::Handler(telnet_t*, telnet_event_t* event, void* self) {
 }
 
 void TelnetLine::OnEvent(const telnet_event_t& event) {
-    if (event.type == TELNET_EV_DATA)
+    if (event.type == TELNET_EV_DATA) {
         TakeData({event.data.buffer, event.data.size});
-    else if (event.type == TELNET_EV_SEND)
+    } else if (event.type == TELNET_EV_SEND) {
         outgoing_.append(event.data.buffer, event.data.size);
+        if (TraceOn()) TraceSent({event.data.buffer, event.data.size});
+    } else if (TraceOn() && (event.type == TELNET_EV_ERROR || event.type == TELNET_EV_WARNING)) {
+        Trace(std::string("telnet: ") + event.error.msg);
+    }
     // Commands, negotiations already answered, subnegotiations: nothing for the door.
 }
 
@@ -134,6 +174,7 @@ void TelnetLine::Stop() {
     decodedPosition_ = 0;
     afterCr_ = false;
     subnegotiations_.Reset();
+    heardIac_ = heardVerb_ = 0;
     keysInRun_ = 0;
     flooding_ = judgingFlood_ = false;
     keysThisRead_ = 0;
@@ -184,9 +225,27 @@ void TelnetLine::ReadKeys(std::string_view raw) {
 }
 
 void TelnetLine::Parse(std::string_view raw) {
-    subnegotiations_.Pass(
-        raw, [this](std::string_view piece) { telnet_recv(telnet_, piece.data(), piece.size()); });
+    subnegotiations_.Pass(raw, [this](std::string_view piece) {
+        if (TraceOn()) TraceHeard(piece);
+        telnet_recv(telnet_, piece.data(), piece.size());
+    });
     SendOutgoing();  // answers to the peer's negotiations
+}
+
+// Every WILL, WONT, DO and DONT of the caller's, answer or request alike.
+void TelnetLine::TraceHeard(std::string_view piece) {
+    for (const char byte : piece) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (heardVerb_ != 0) {
+            Trace("telnet: caller " + VerbName(heardVerb_) + " " + OptionName(value));
+            heardIac_ = heardVerb_ = 0;
+        } else if (heardIac_ != 0) {
+            heardIac_ = 0;
+            if (value >= TELNET_WILL && value <= TELNET_DONT) heardVerb_ = value;
+        } else if (value == TELNET_IAC) {
+            heardIac_ = value;
+        }
+    }
 }
 
 // The caller's data goes; the protocol in it is still heard, or a command cut in

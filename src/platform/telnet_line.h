@@ -91,6 +91,10 @@ class TelnetLine : public SerialLine {
 
     // The input's bounds
     SubnegotiationFilter subnegotiations_;  // left out before libtelnet sees them
+    // The caller's negotiations as they arrive, for the trace: 0, or the IAC
+    // and the verb seen of one so far (a read may end inside it).
+    unsigned char heardIac_ = 0, heardVerb_ = 0;
+    void TraceHeard(std::string_view piece);
     size_t keysInRun_ = 0;       // handed to the door or held since the line was found empty
     bool flooding_ = false;      // keys are dropped until a read brings only a few
     bool judgingFlood_ = false;  // the read under way decides whether the flood goes on

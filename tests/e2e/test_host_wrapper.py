@@ -97,9 +97,9 @@ SOCKET_HOSTS = [  # the drop file the host writes, its lines, the wrapper's word
 ]
 
 
-@pytest.mark.parametrize("drop_file, lines_for, words_for, caller_name", SOCKET_HOSTS)
-def test_socket_host_hands_the_socket_through_the_wrapper(tmp_path, drop_file, lines_for,
-                                                          words_for, caller_name):
+def visit_over_a_socket(tmp_path, drop_file, lines_for, words_for, extra=None, answers=b""):
+    """A host's visit on a TCP socket the door inherits, to the first prompt and a hang-up;
+    the caller's telnet says answers first. The library, the node and the drop file's lines."""
     listener = socket.create_server(("127.0.0.1", 0))
     caller = socket.create_connection(listener.getsockname())
     door_end, _ = listener.accept()
@@ -111,11 +111,12 @@ def test_socket_host_hands_the_socket_through_the_wrapper(tmp_path, drop_file, l
         put_lines(node / "door32.sys", door32_for_socket("0")(handle)[:8] + ["2700", "1", "1"])
     words = [str(node) if word == "NODE" else word for word in words_for(handle)] or [str(node)]
     door = subprocess.Popen([str(library / "quillo-door.sh"), *words], cwd=str(tmp_path),
-                            env=host_environment(tmp_path, {}), pass_fds=[handle],
+                            env=host_environment(tmp_path, extra or {}), pass_fds=[handle],
                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL, start_new_session=True)
     door_end.close()  # the host keeps no copy
     try:
+        caller.sendall(answers)
         received = b""
         deadline = time.monotonic() + 10
         while b"to Continue" not in received:
@@ -136,9 +137,46 @@ def test_socket_host_hands_the_socket_through_the_wrapper(tmp_path, drop_file, l
         if door.poll() is None:
             os.killpg(door.pid, signal.SIGKILL)
             door.wait()
+    assert not (library / "PORTIC.ERR").exists()
+    return library, node, lines
+
+
+@pytest.mark.parametrize("drop_file, lines_for, words_for, caller_name", SOCKET_HOSTS)
+def test_socket_host_hands_the_socket_through_the_wrapper(tmp_path, drop_file, lines_for,
+                                                          words_for, caller_name):
+    library, node, lines = visit_over_a_socket(tmp_path, drop_file, lines_for, words_for)
     assert read_lines(node / drop_file.lower()) == lines  # neither is written back
     assert f"DOOR OPENED by {caller_name} on " in (library / "quillo.log").read_text()
-    assert not (library / "PORTIC.ERR").exists()
+
+
+def test_trace_of_a_telnet_visit_names_the_hand_over_and_the_options(tmp_path):
+    trace = tmp_path / "trace.txt"
+    # The caller's telnet takes ECHO and SGA and offers NAWS, as Debian's telnet does.
+    library, node, lines = visit_over_a_socket(
+        tmp_path, "DOOR32.SYS", door32_for_socket("2"), lambda handle: [],
+        extra={"QUILLO_TRACE": str(trace)}, answers=b"\xff\xfd\x01\xff\xfd\x03\xff\xfb\x1f")
+    handle = lines[1]
+    events = [line.split("] ", 1)[1] for line in trace.read_text().splitlines()]
+    in_order = [
+        f"start: quillo quillo!.cfg in {library}",
+        f"drop file: {node}/DOOR32.SYS (line 1 of QUILLO!.CFG)",
+        f'drop file read: DOOR32.SYS, caller "John Doe", node 1, 45 minutes left, speed 38400, '
+        f"COM1, comm type 2, handle {handle}",
+        f"line: fd:{handle}: TCP socket on descriptor {handle}",
+        "telnet: on (a socket)",
+        "telnet: sent WILL ECHO",
+        "telnet: sent WILL SGA",
+        "ANSI probe: sent \\x1b[6n",
+        "ANSI probe: answer [24;80R",
+        "write-back: none, DOOR32.SYS is read only",
+        "end: exit status 0",
+    ]
+    # When the door reads the caller's answers depends on the machine's pace.
+    answers = ["telnet: caller DO ECHO", "telnet: caller DO SGA", "telnet: caller WILL NAWS",
+               "telnet: sent DONT NAWS"]
+    found = iter(events)
+    assert [event for event in in_order if event not in found] == [], "\n".join(events)
+    assert [event for event in answers if event not in events] == [], "\n".join(events)
 
 
 # What the door is handed: the environment the wrapper gives it, as a fake door writes it.
@@ -149,23 +187,23 @@ HOST_VARIABLES = ("QUILLO_DROP_FILE", "QUILLO_CHARSET", "QUILLO_TELNET", "QUILLO
 
 HOST_WORDS = [  # the host word and the argument after the directory, the caller on a terminal,
     # the host's own environment, and what the door gets: drop file, charset, telnet, COM1
-    pytest.param(["synchronet"], True, {}, ("N/DOOR32.SYS", "auto", None, None),
+    pytest.param(["synchronet"], True, {}, ("%PCBDIR%/DOOR32.SYS", "auto", None, None),
                  id="synchronet"),
     pytest.param(["synchronet"], True, {"QUILLO_CHARSET": "cp437"},
-                 ("N/DOOR32.SYS", "cp437", None, None), id="synchronet-sysop-overrides"),
-    pytest.param(["synchronet-socket"], False, {}, ("N/DOOR32.SYS", "auto", "off", None),
+                 ("%PCBDIR%/DOOR32.SYS", "cp437", None, None), id="synchronet-sysop-overrides"),
+    pytest.param(["synchronet-socket"], False, {}, ("%PCBDIR%/DOOR32.SYS", "auto", "off", None),
                  id="synchronet-socket"),
-    pytest.param(["wwiv", "6"], False, {}, ("N/CHAIN.TXT", "auto", None, "fd:6"),
+    pytest.param(["wwiv", "6"], False, {}, ("%PCBDIR%/CHAIN.TXT", "auto", None, "fd:6"),
                  id="wwiv-door32-socket"),
-    pytest.param(["wwiv", "6"], True, {}, ("N/CHAIN.TXT", "auto", None, "stdio"),
+    pytest.param(["wwiv", "6"], True, {}, ("%PCBDIR%/CHAIN.TXT", "auto", None, "stdio"),
                  id="wwiv-stdio"),
-    pytest.param(["enigma"], True, {}, ("N/DOOR32.SYS", None, None, "stdio"), id="enigma"),
+    pytest.param(["enigma"], True, {}, ("%PCBDIR%/DOOR32.SYS", None, None, "stdio"), id="enigma"),
     pytest.param(["enigma-socket", "7001"], False, {},
-                 ("N/DOOR32.SYS", "auto", "off", "connect:127.0.0.1:7001"), id="enigma-socket"),
-    pytest.param(["mystic"], True, {}, ("N/DOOR32.SYS", None, None, None), id="mystic"),
-    pytest.param(["talisman"], True, {}, ("N/DOOR32.SYS", None, None, None), id="talisman"),
-    pytest.param(["magicka"], True, {}, ("N/DOOR.SYS", None, None, "stdio"), id="magicka"),
-    pytest.param(["maximus"], False, {}, ("N/DOOR32.SYS", "auto", None, None), id="maximus"),
+                 ("%PCBDIR%/DOOR32.SYS", "auto", "off", "connect:127.0.0.1:7001"), id="enigma-socket"),
+    pytest.param(["mystic"], True, {}, ("%PCBDIR%/DOOR32.SYS", None, None, None), id="mystic"),
+    pytest.param(["talisman"], True, {}, ("%PCBDIR%/DOOR32.SYS", None, None, None), id="talisman"),
+    pytest.param(["magicka"], True, {}, ("%PCBDIR%/DOOR.SYS", None, None, "stdio"), id="magicka"),
+    pytest.param(["maximus"], False, {}, ("%PCBDIR%/DOOR32.SYS", "auto", None, None), id="maximus"),
 ]
 
 
@@ -198,7 +236,6 @@ def test_host_word_gives_the_door_its_hosts_settings(tmp_path, words, on_termina
     environment = dict(line.split("=", 1) for line in seen[2:] if "=" in line)
     assert environment["PCBDIR"] == str(node)
     wanted = dict(zip(HOST_VARIABLES, expected))
-    wanted["QUILLO_DROP_FILE"] = wanted["QUILLO_DROP_FILE"].replace("N", str(node), 1)
     assert {name: environment.get(name) for name in HOST_VARIABLES} == wanted
 
 
