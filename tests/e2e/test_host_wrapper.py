@@ -47,16 +47,22 @@ def host_environment(tmp_path, extra):
 DOOR32_ON_STDIO = ["0", "0", "38400", "Night Owl BBS", "7", "John Doe", "JOHN DOE", "100", "45",
                    "1", "1"]
 
-PSEUDO_TERMINAL_HOSTS = [  # the drop file, its lines, the host's environment
-    pytest.param("DOOR32.SYS", DOOR32_ON_STDIO, {}, id="door32-comm-type-0"),
-    pytest.param("DOOR.SYS", DOOR_SYS, {"QUILLO_COM1": "stdio"}, id="door-sys-on-stdio"),
+PSEUDO_TERMINAL_HOSTS = [  # the drop file, its lines, the host's environment, the host word
+    pytest.param("DOOR32.SYS", DOOR32_ON_STDIO, {}, [], id="door32-comm-type-0"),
+    pytest.param("DOOR.SYS", DOOR_SYS, {"QUILLO_COM1": "stdio"}, [], id="door-sys-on-stdio"),
+    pytest.param("DOOR32.SYS", DOOR32_ON_STDIO, {}, ["--host", "synchronet"],
+                 id="synchronet-word"),
+    pytest.param("DOOR.SYS", DOOR_SYS, {}, ["--host", "magicka"], id="magicka-word"),
 ]
 
 
-@pytest.mark.parametrize("drop_file, lines, extra", PSEUDO_TERMINAL_HOSTS)
-def test_pseudo_terminal_host_hangs_up_through_the_wrapper(tmp_path, drop_file, lines, extra):
+@pytest.mark.parametrize("drop_file, lines, extra, word", PSEUDO_TERMINAL_HOSTS)
+def test_pseudo_terminal_host_hangs_up_through_the_wrapper(tmp_path, drop_file, lines, extra,
+                                                           word):
     library, node = library_and_node(tmp_path, drop_file, lines)
-    child = pexpect.spawn(str(library / "quillo-door.sh"), [str(node)], cwd=str(tmp_path),
+    if word:  # the word names the drop file: line 1 names none the door reads
+        put_lines(library / "quillo!.cfg", ["%PCBDIR%/NONE.SYS", "Night Owl BBS", "Sam", "Sysop"])
+    child = pexpect.spawn(str(library / "quillo-door.sh"), [*word, str(node)], cwd=str(tmp_path),
                           env=host_environment(tmp_path, extra), dimensions=(25, 80))
     try:
         caller = HostPseudoTerminal(child)
