@@ -41,7 +41,7 @@ usage() {
 # <prefix>/bin/quillo for a script installed under <prefix>/share/quillo or
 # <prefix>/libexec/quillo; nothing for a copy elsewhere.
 installed_door() {
-    installed_dir=$(dirname "$(readlink -f "$0")")
+    installed_dir=$(dirname "$script")
     for tail in /share/quillo/demo /share/quillo /libexec/quillo; do
         case $installed_dir in
             *"$tail")
@@ -130,6 +130,7 @@ write_guest_drop_file() {
         "${QUILLO_GUEST_MINUTES:-60}" 1 "$node" >"node$node/DOOR32.SYS"
 }
 
+script=$(readlink -f "$0")  # before the cd: $0 may be relative
 cd "$(dirname "$0")" || exit 1
 # A host's env: block may replace the whole environment.
 PATH=${PATH:-/usr/local/bin:/usr/bin:/bin}

@@ -43,7 +43,9 @@ def test_installed_wrapper_finds_the_door_without_quillo_bin(stage, tmp_path, li
     node.mkdir()
     put_lines(node / "DOOR32.SYS", DOOR32_ON_STDIO)
     path = f"{stage}/bin:{SYSTEM_PATH}" if on_path else SYSTEM_PATH
-    child = pexpect.spawn(str(library / "quillo-door.sh"), [str(node)], cwd=str(tmp_path),
+    # Started by a relative name, as hosts often do: the link is followed from there.
+    child = pexpect.spawn("/bin/sh", ["-c", f"exec library/quillo-door.sh {node}"],
+                          cwd=str(tmp_path),
                           env={"PATH": path, "HOME": str(tmp_path), "TERM": "xterm-256color"},
                           dimensions=(25, 80))
     try:
