@@ -1,5 +1,6 @@
 // Item 4: how often the door was opened and each listed article read, from
-// the activity log, on the screen and in "STATS.TXT".
+// the activity log, on the screen and in "STATS.TXT"; the most read as a
+// chart in "STATS.ANS", shown under the counts.
 #include <exception>
 #include <string>
 #include <vector>
@@ -11,15 +12,18 @@
 #include "setup/console.h"
 #include "setup/log_counter.h"
 #include "setup/setup_items.h"
+#include "setup/stats_chart.h"
 
 namespace {
 
 constexpr const char* kStatsFile = "STATS.TXT";
+constexpr const char* kChartFile = "STATS.ANS";
 
 // The menu files in order, up to the first that cannot be read, whose failure
 // is kept to end the run once the menus before it are reported.
 struct ListedArticles {
     std::vector<std::string> fileNames;  // control bytes shown
+    std::vector<ChartArticle> chart;     // the same slots; their reads come later
     std::exception_ptr failure;
 };
 
@@ -35,11 +39,23 @@ ListedArticles ReadListedArticles() {
         }
         // As the log and the report have them: a control byte in a name is
         // shown there, and so counted and reported.
-        for (int slot = 1; slot <= kArticleSlots; ++slot)
-            if (records[slot].fileName != kEmptySlot)
-                listed.fileNames.push_back(ControlsReplaced(records[slot].fileName));
+        for (int slot = 1; slot <= kArticleSlots; ++slot) {
+            if (records[slot].fileName == kEmptySlot) continue;
+            listed.fileNames.push_back(ControlsReplaced(records[slot].fileName));
+            listed.chart.push_back({menu, ControlsReplaced(records[slot].description), 0});
+        }
     }
     return listed;
+}
+
+// The chart through the console's ANSI interpreter, below what is there; the
+// console's colour after it as before.
+void ShowChart(Platform& platform, const std::string& chart) {
+    VirtualScreen& screen = platform.screen;
+    const uint8_t attribute = screen.Attribute();
+    WriteLine(platform);
+    screen.WriteAnsi(chart);
+    screen.SetColour((attribute & 0x0F) + (attribute & 0x80 ? 16 : 0), (attribute >> 4) & 0x07);
 }
 
 }  // namespace
@@ -84,11 +100,15 @@ void MakeStatistics(SetupSession& session) {
         shown.push_back("     " + name + " was read/viewed" + count + "time(s).");
         report += "       " + name + " was read/viewed " + count + " time(s).\r\n";
     }
+    for (size_t i = 0; i < listed.chart.size(); ++i) listed.chart[i].reads = counts[i + 1];
+    const std::string chart = StatsChart(listed.chart, counts[0], today, now);
     // Written before the counts are shown: a report that cannot be written
     // fails the run with nothing more on the screen than before the count.
     WriteFileAtomically(kStatsFile, report);
+    WriteFileAtomically(kChartFile, chart);
     for (const std::string& line : shown) WriteLine(platform, line);
     if (listed.failure) std::rethrow_exception(listed.failure);
+    ShowChart(platform, chart);
 
     WriteLine(platform, "Statistics created as STATS.TXT --");
     session.statistics = "Statistics of " + std::string(kActivityLogFile) + " in " + kStatsFile +

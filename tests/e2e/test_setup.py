@@ -3,7 +3,9 @@ terminal rendered by pyte (doorharness), the files checked on disk."""
 
 import re
 
-from doorharness import crlf, put_lines
+import pyte
+
+from doorharness import COLUMNS, ROWS, crlf, put_lines
 
 FREE_ARTICLE = b'"EMPTY","EMPTY",0,"E",0\r\n'
 OLD_SYSOP_CFG = b'"N"\r\n"DSZ"\r\n"port 1 sz -m"\r\n"PKZIP "\r\n'
@@ -136,10 +138,12 @@ def test_statistics_from_a_prepared_log(door_run, tmp_path):
     run = start_setup(door_run, tmp_path)
     answer(run.sysop, "4")
     run.sysop.wait_for(row("Delete the QUILLO.LOG file (Y/N) -->"))
-    assert run.sysop.rows()[:7] == ["Creating stats.....", "", "Quillo! was opened 3 time(s).",
-                                    "     MODEM.TXT was read/viewed 2 time(s).",
-                                    "Statistics created as STATS.TXT --",
-                                    "Delete the QUILLO.LOG file (Y/N) -->", ""]
+    rows = run.sysop.rows()
+    assert rows[:5] == ["Creating stats.....", "", "Quillo! was opened 3 time(s).",
+                        "     MODEM.TXT was read/viewed 2 time(s).", ""]
+    assert rows[5].startswith(" Quillo! - the most read articles")  # STATS.ANS under the counts
+    assert rows[9:12] == ["Statistics created as STATS.TXT --",
+                          "Delete the QUILLO.LOG file (Y/N) -->", ""]
     assert colour(run.sysop, 1) == ("red", True)
     first, rest = (tmp_path / "STATS.TXT").read_bytes().split(b"\r\n", 1)
     assert re.fullmatch(rb"Statistics created on \d\d-\d\d-\d{4} at \d\d:\d\d:\d\d\.", first)
@@ -148,6 +152,53 @@ def test_statistics_from_a_prepared_log(door_run, tmp_path):
     answer(run.sysop, "y", "6")
     assert run.wait_exit() == 0
     assert not (tmp_path / "quillo.log").exists()
+
+
+def test_statistics_draw_the_most_read_as_a_bar_chart(door_run, tmp_path):
+    """Article n of 22 (menus 1 and 2) read n times: STATS.ANS, read by pyte,
+    shows the 20 most read in order, each bar in proportion to its reads,
+    every row in its own line inside 80 columns; SETUP shows it as it makes it."""
+    put_fresh_library(tmp_path)
+    records = [f'"Article {n}","ART{n:02}.TXT",1,"T",7' for n in range(1, 23)]
+    put(tmp_path, "menu1.cfg", menu_file(*records[:11]))
+    put(tmp_path, "menu2.cfg", menu_file(*records[11:]))
+    log = []
+    for visit in range(5):
+        log += ["=" * 65, f"DOOR OPENED by CALLER {visit} on 12-21-1992 at 08:00:00"]
+    for n in range(1, 23):
+        log += [f"ARTICLE READ: ART{n:02}.TXT"] * n
+    put_lines(tmp_path / "quillo.log", log)
+    run = start_setup(door_run, tmp_path)
+    answer(run.sysop, "4")
+    run.sysop.wait_for(row("Delete the QUILLO.LOG file (Y/N) -->"))
+    shown = run.sysop.rows()
+    answer(run.sysop, "n", "6")
+    assert run.wait_exit() == 0
+
+    chart = (tmp_path / "STATS.ANS").read_bytes()
+    lines = chart.split(b"\r\n")
+    assert lines[-1] == b"" and len(lines) - 1 == 23
+    screen = pyte.Screen(COLUMNS, ROWS)
+    pyte.Stream(screen).feed(chart.decode("cp437"))
+    rows = [text.rstrip() for text in screen.display]
+    assert (screen.cursor.y, screen.cursor.x) == (23, 0)  # no row wrapped
+    assert rows[0].startswith(" Quillo! - the most read articles")
+    assert rows[1] == " Total of visits: 5"
+    bars = rows[3:23]
+    full = bars[0].count("\u2588") * 2 + bars[0].count("\u258c")
+    for rank, bar in enumerate(bars):
+        reads = 22 - rank
+        menu = 1 if reads <= 11 else 2
+        assert bar.startswith(f"{menu:4} Article {reads} ")
+        assert int(bar[38:43]) == reads
+        halves = bar.count("\u2588") * 2 + bar.count("\u258c")
+        assert abs(halves - full * reads / 22) <= 0.5, bar
+        assert len(bar) <= 79
+    assert screen.buffer[3][50].fg != "default"  # the bars are coloured
+    # The console showed the chart under the counts, as the file has it.
+    title = shown.index(rows[0].rstrip())
+    assert shown[title:title + 23] == rows[:23]
+    assert (tmp_path / "STATS.TXT").read_bytes().count(b"was read/viewed") == 22
 
 
 def test_reset_removes_menu_files_only(door_run, tmp_path):

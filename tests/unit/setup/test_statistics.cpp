@@ -31,14 +31,26 @@ TEST(Statistics, CountsOpeningsAndReadsIntoTheFileAndOnTheScreen) {
               CrLfLines({"Statistics created on 12-21-1992 at 10:00:00.", "", "",
                          "       Quillo! was opened  3  time(s).", "",
                          "       MODEM.TXT was read/viewed  2  time(s)."}));
+    // The counts, the chart of STATS.ANS under them, the question last.
     const char* rows[] = {"Creating stats.....",
                           "",
                           "Quillo! was opened 3 time(s).",
                           "     MODEM.TXT was read/viewed 2 time(s).",
+                          "",
+                          " Quillo! - the most read articles                       as of 12-21-1992 10:00",
+                          " Total of visits: 3",
+                          "Menu Article                          Reads",
+                          nullptr,
                           "Statistics created as STATS.TXT --",
                           "Delete the QUILLO.LOG file (Y/N) --> n",
                           ""};
-    for (int row = 1; row <= 7; ++row) EXPECT_EQ(rig.Row(row), rows[row - 1]);
+    for (int row = 1; row <= 12; ++row) {
+        if (rows[row - 1]) {
+            EXPECT_EQ(rig.Row(row), rows[row - 1]) << row;
+        }
+    }
+    EXPECT_EQ(rig.Row(9).substr(0, 46), "   1 Modems                               2 \xDB\xDB");
+    EXPECT_EQ(FileBytes("STATS.ANS").substr(0, 4), "\x1b[0;");
     EXPECT_EQ(FileBytes("quillo.log"), kLog);
 }
 
