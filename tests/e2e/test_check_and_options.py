@@ -234,3 +234,19 @@ def test_check_warns_of_a_missing_screen_file(demo):
     assert [line for line in lines if not line.startswith("ok")] == [
         'warning  goodbye.scr: File not found; callers see "File not found!" on leaving'
         " (quillo SETUP item 1 or 5 writes a first one)"]
+
+
+def test_a_refusal_reaches_the_sysops_console_too(demo):
+    directory, env = demo
+    master, console = os.openpty()
+    try:
+        done = run(directory, "quillo!.cfg",
+                   env={**env, "QUILLO_CONSOLE": os.ttyname(console), "QUILLO_TELNET": "maybe"})
+        assert done.returncode == 2
+        assert select.select([master], [], [], 5)[0] == [master]
+        shown = os.read(master, 4096).decode()
+    finally:
+        os.close(master)
+        os.close(console)
+    assert shown.endswith("\r\n")  # a line of its own, whatever the terminal's output mode
+    assert shown.rstrip("\r\n") == "quillo: QUILLO_TELNET=maybe: not on or off; the door does not start"
