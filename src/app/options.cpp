@@ -53,9 +53,11 @@ may be anywhere.
 Environment:
   QUILLO_COM1 .. QUILLO_COM4  the device of COM port n (default /dev/ttyS<n-1>),
                               "stdio": the door's own standard input and output, or
-                              "fd:<N>": a socket or terminal inherited as descriptor N
+                              "fd:<N>": a socket or terminal inherited as descriptor N,
+                              "connect:HOST:PORT": a host listening for the door
   QUILLO_TELNET               on or off: telnet on the caller's line (default: on for
-                              a socket, off for a terminal or a serial device)
+                              a socket handed over, off for a terminal, a serial
+                              device or a connect: socket)
   QUILLO_CHARSET              the caller's character set: cp437 (default), utf8, auto
   QUILLO_CONSOLE              a terminal device for the sysop's screen and keys when
                               the standard streams belong to the caller

@@ -140,23 +140,43 @@ bool CheckDropFile(Checks& checks, Door& door) {
     return true;
 }
 
-// What an inherited descriptor is: "a socket", "a terminal", or "" when it
-// is neither or not open. It is looked at, never opened: opening would start
-// telnet on a caller's socket.
-std::string InheritedKind(int fd) {
-    if (IsSocketDescriptor(fd)) return "a socket";
-    return isatty(fd) ? "a terminal" : "";
-}
-
 // The host hands the descriptor over, so one missing in a check run by hand
-// is only a warning.
+// is only a warning. It is looked at, never opened: opening would start
+// telnet on a caller's socket.
 void CheckInheritedLine(Checks& checks, const std::string& what, int fd) {
-    const std::string kind = InheritedKind(fd);
-    if (kind.empty())
+    const LineKind kind = DescriptorKind(fd);
+    if (kind != LineKind::Socket && kind != LineKind::Terminal)
         checks.Warn(what + ": descriptor " + std::to_string(fd) +
                     " is no socket or terminal here; the host hands it to the door");
     else
-        checks.Ok(what + ": descriptor " + std::to_string(fd) + ", " + kind);
+        checks.Ok(what + ": descriptor " + std::to_string(fd) + ", " + LineKindName(kind));
+}
+
+// What DOOR32.SYS hands over, as the door decides it (ChooseCallerLine), with
+// a warning when that is not what the file said; false when the COM port is
+// the line, checked as the other drop files' port.
+bool CheckDoor32Line(Checks& checks, Door& door) {
+    const CallerLineChoice choice = ChooseCallerLine(door);
+    if (choice.none) {
+        checks.Fail("line: no line for the caller: " + choice.departure);
+        return true;
+    }
+    if (choice.name == "stdio") {
+        const std::string streams = "line: the door's standard input and output (" +
+                                    std::string(LineKindName(DescriptorKind(STDIN_FILENO))) + ")";
+        if (choice.departure.empty())
+            checks.Ok(streams + ": DOOR32.SYS comm type 0");
+        else
+            checks.Warn(streams + ", not the drop file's line: " + choice.departure);
+        return true;
+    }
+    if (!choice.name.empty()) {
+        CheckInheritedLine(checks, "line: DOOR32.SYS hands over", door.state.lineHandle);
+        return true;
+    }
+    checks.Warn("line: COM" + std::to_string(door.state.comPort) +
+                ", not the drop file's line: " + choice.departure);
+    return false;
 }
 
 // The line the door would take, found as the door finds it (OpenCallerLine).
@@ -166,19 +186,7 @@ void CheckCallerLine(Checks& checks, Door& door) {
         checks.Ok("line: the drop file names a local caller; no line is opened");
         return;
     }
-    if (state.dropKind == Door32Sys) {
-        const std::string handed = "line: DOOR32.SYS hands over";
-        if (state.lineHandle >= 0 && !InheritedKind(state.lineHandle).empty()) {
-            CheckInheritedLine(checks, handed, state.lineHandle);
-            return;
-        }
-        if (state.commType == 0) {
-            checks.Ok("line: DOOR32.SYS comm type 0 and no socket: the door's standard input "
-                      "and output");
-            return;
-        }
-        if (state.lineHandle >= 0) CheckInheritedLine(checks, handed, state.lineHandle);
-    }
+    if (state.dropKind == Door32Sys && CheckDoor32Line(checks, door)) return;
     const std::string port = "COM" + std::to_string(state.comPort);
     const std::string device = DevicePathForComPort(state.comPort);
     if (device.empty()) {
@@ -192,6 +200,12 @@ void CheckCallerLine(Checks& checks, Door& door) {
     }
     if (const std::optional<int> fd = InheritedDescriptor(device)) {
         CheckInheritedLine(checks, "line: " + port + " is " + device, *fd);
+        return;
+    }
+    // Never tried: the host's listener would take the check for its door.
+    if (const std::optional<HostAndPort> target = ConnectTarget(device)) {
+        checks.Ok("line: " + port + " is " + device + ": the door connects to " + target->host +
+                  " port " + target->port + " when it starts, telnet off");
         return;
     }
     // The door's own device handling, without the telnet layer above it.

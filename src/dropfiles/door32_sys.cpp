@@ -22,6 +22,16 @@ int16_t Emulation(const std::string& line) {
     return NumberIn<int16_t>(line, 0, kHighestEmulation);
 }
 
+// WWIV names itself first on line 4 and gives the time left in seconds on line 9.
+bool TimeLeftInSeconds(const std::string& bbsId) {
+    return EqualsNoCase(bbsId.substr(0, bbsId.find(' ')), "WWIV");
+}
+
+int16_t MinutesLeft(const std::string& line, const std::string& bbsId) {
+    if (!TimeLeftInSeconds(bbsId)) return NumberIn<int16_t>(line, 0, INT16_MAX);
+    return HeldTo<int16_t>(std::clamp<int64_t>(LeadingNumber(line), 0, INT32_MAX) / 60);
+}
+
 }  // namespace
 
 Door32SysFile ParseDoor32Sys(const std::vector<std::string>& lines) {
@@ -38,7 +48,7 @@ Door32SysFile ParseDoor32Sys(const std::vector<std::string>& lines) {
     file.realName = text(6);
     file.alias = text(7);
     if (line(8)) file.securityLevel = FieldNumber<int32_t>(text(8));
-    if (line(9)) file.minutesLeft = NumberIn<int16_t>(text(9), 0, INT16_MAX);
+    if (line(9)) file.minutesLeft = MinutesLeft(text(9), file.bbsId);
     if (line(10)) file.emulation = Emulation(text(10));
     if (line(11)) file.node = NumberIn<int16_t>(text(11), 1, INT16_MAX);
     if (file.realName.empty()) file.realName = file.alias;

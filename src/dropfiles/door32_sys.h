@@ -8,7 +8,8 @@
 //   5 user record number                           2 Avatar, 3 RIP, 4 full)
 //   6 real name                                 11 node
 // Lines missing at the end take the defaults below; numbers are held to the
-// range of their field.
+// range of their field. A BBS id whose first word is WWIV gives line 9 in
+// seconds: that host writes seconds there.
 
 #include <cstdint>
 #include <string>

@@ -10,13 +10,15 @@ namespace {
 
 constexpr int64_t kShortestDoorSys = 12;
 
-// "COM1:" to "COM4:" exactly; anything else means the caller is local.
+// "COM1:" to "COM4:", or without the colon as WWIV writes them; anything else
+// means the caller is local.
 void ReadComPort(DoorState& state, const std::string& line) {
-    static constexpr std::array<const char*, 4> kPorts{"COM1:", "COM2:", "COM3:", "COM4:"};
+    static constexpr std::array<const char*, 4> kPorts{"COM1", "COM2", "COM3", "COM4"};
     state.comPortText = line;
     state.comPort = 0;
     for (size_t i = 0; i < kPorts.size(); ++i)
-        if (line == kPorts[i]) state.comPort = static_cast<int16_t>(i + 1);
+        if (line == kPorts[i] || line == std::string(kPorts[i]) + ":")
+            state.comPort = static_cast<int16_t>(i + 1);
     if (state.comPort == 0) state.connectSpeed = "LOCAL";
 }
 

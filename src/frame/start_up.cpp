@@ -137,17 +137,18 @@ void ReadConfiguration(Door& door, const std::string& path) {
 namespace {
 
 // What the sysop's log says of a line that would not open.
-std::string LineNotOpened(const DoorState& state) {
-    std::string text = "cannot open COM" + std::to_string(state.comPort);
-    if (state.dropKind == Door32Sys && state.lineHandle >= 0)
-        text += " (DOOR32.SYS handle " + std::to_string(state.lineHandle) +
-                " is no socket or terminal the door inherited)";
-    return text;
+std::string LineNotOpened(Door& door) {
+    const CallerLineChoice choice = ChooseCallerLine(door);
+    const std::string why = choice.departure.empty() ? "" : " (" + choice.departure + ")";
+    if (choice.none) return "no line for the caller" + why;
+    if (choice.name == "stdio") return "cannot open the standard streams" + why;
+    if (!choice.name.empty()) return "cannot open descriptor " + choice.name.substr(3) + why;
+    return "cannot open COM" + std::to_string(door.state.comPort) + why;
 }
 
 void OpenPort(Door& door) {
     if (!OpenCallerLine(door))
-        throw DoorFault{ErrorNumber::DeviceUnavailable, 0, LineNotOpened(door.state)};
+        throw DoorFault{ErrorNumber::DeviceUnavailable, 0, LineNotOpened(door)};
     door.work.portOpen = true;
     door.work.carrierLost = false;
     door.work.listeningForCarrier = true;
@@ -221,17 +222,54 @@ void EndOnRefusedDropFile(Door& door, const DropFileRead& read) {
     throw DoorExit{0};
 }
 
-bool OpenCallerLine(Door& door) {
-    SerialLine& line = door.platform.line;
+namespace {
+
+bool TakesCaller(LineKind kind) {
+    return kind == LineKind::Socket || kind == LineKind::Terminal;
+}
+
+CallerLineChoice ChooseDoor32Line(Door& door) {
     const DoorState& state = door.state;
-    if (state.dropKind == Door32Sys) {
-        // A descriptor that is a socket or a terminal is the caller's, whatever
-        // the comm type says (some hosts write 0 with a socket).
-        if (state.lineHandle >= 0 && line.OpenNamed("fd:" + std::to_string(state.lineHandle)))
-            return true;
-        if (state.commType == 0) return line.OpenNamed("stdio");
+    const SerialLine& line = door.platform.line;
+    const std::string handle = "fd:" + std::to_string(state.lineHandle);
+    const LineKind handleKind = state.lineHandle >= 0 ? line.KindOfNamed(handle) : LineKind::None;
+    const LineKind streams = line.KindOfNamed("stdio");
+    const std::string named = "DOOR32.SYS comm type " + std::to_string(state.commType) +
+                              ", handle " + std::to_string(state.lineHandle) + ": " +
+                              LineKindName(handleKind);
+    if (state.commType == 0) {
+        // WWIV's STDIO mode names the socket it reads itself.
+        if (streams == LineKind::Terminal)
+            return {"stdio", false,
+                    TakesCaller(handleKind) ? named + "; the standard streams are a terminal and win"
+                                            : ""};
+        if (TakesCaller(handleKind)) return {handle, false, ""};
+        return {"stdio", false, ""};
     }
-    return line.Open(state.comPort, state.comIrq);
+    if (TakesCaller(handleKind)) return {handle, false, ""};
+    const std::string port = "COM" + std::to_string(state.comPort);
+    if (!door.platform.processes.GetEnv("QUILLO_" + port).empty())
+        return {"", false, named + "; QUILLO_" + port + " names the line"};
+    if (TakesCaller(streams) || streams == LineKind::Pipe)
+        return {"stdio", false, named + "; the standard streams are taken"};
+    return {"", true,
+            named + "; the standard streams are no terminal, socket or pipe, and QUILLO_" + port +
+                " names no device"};
+}
+
+}  // namespace
+
+CallerLineChoice ChooseCallerLine(Door& door) {
+    if (door.state.dropKind == Door32Sys) return ChooseDoor32Line(door);
+    return {};
+}
+
+bool OpenCallerLine(Door& door) {
+    const CallerLineChoice choice = ChooseCallerLine(door);
+    SerialLine& line = door.platform.line;
+    if (choice.none) return false;
+    if (!choice.name.empty()) return line.OpenNamed(choice.name);
+    return line.Open(door.state.comPort, door.state.comIrq);
 }
 
 bool CommandLineSaysLocal(const std::string& commandLine) {

@@ -21,9 +21,19 @@ CallerCharset CharsetFromCursorReport(std::string_view report);
 // knows it, then the door ends (code 0) with nothing written back. An accepted
 // read returns at once.
 void EndOnRefusedDropFile(Door& door, const DropFileRead& read);
-// Opens the caller's line: the one DOOR32.SYS names (a socket or terminal it
-// hands over; with comm type 0 and none, the standard streams), else the COM
-// port. Also what the port recovery opens again.
+// The caller's line, from the drop file and what the host left open. For
+// DOOR32.SYS: with comm type 0 the standard streams when they are a terminal,
+// else the handle when it is a socket or terminal, else the standard streams;
+// with another comm type the handle when it is a socket or terminal, else the
+// COM port when QUILLO_COM1 names it, else the standard streams when they are
+// a terminal, socket or pipe, else nothing (never the serial port by default).
+struct CallerLineChoice {
+    std::string name;       // for OpenNamed: "stdio" or "fd:<N>"; "" for the COM port
+    bool none = false;      // nothing the door may take
+    std::string departure;  // how it differs from what the drop file said; "" if not
+};
+CallerLineChoice ChooseCallerLine(Door& door);
+// Opens the line ChooseCallerLine names. Also what the port recovery opens again.
 bool OpenCallerLine(Door& door);
 
 // LOCAL as a word of the command line. A Linux path holding the letters

@@ -30,6 +30,9 @@ class BatchedLine : public SerialLine {
 
     bool Open(int16_t comPort, int16_t irq) override;
     bool OpenNamed(const std::string& name) override;
+    LineKind KindOfNamed(const std::string& name) const override {
+        return inner_.KindOfNamed(name);
+    }
     void Close() override;
     void FlushInput() override { inner_.FlushInput(); }
     bool ByteWaiting() override { return inner_.ByteWaiting(); }

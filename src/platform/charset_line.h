@@ -25,6 +25,9 @@ class CharsetLine : public SerialLine {
 
     bool Open(int16_t comPort, int16_t irq) override;
     bool OpenNamed(const std::string& name) override;
+    LineKind KindOfNamed(const std::string& name) const override {
+        return inner_.KindOfNamed(name);
+    }
     void Close() override { inner_.Close(); }
     void FlushInput() override;
     bool ByteWaiting() override;

@@ -1,6 +1,7 @@
 #include "platform/posix_serial_line.h"
 
 #include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -23,6 +24,8 @@ namespace {
 
 constexpr size_t kMostBufferedBytes = 64 * 1024;
 constexpr size_t kLargestWrite = 4096;
+// A host that listens for its door answers at once; one that does not is no line.
+constexpr int kConnectMilliseconds = 10000;
 
 bool HasModemLines(int fd) {
     int bits = 0;
@@ -41,6 +44,14 @@ void SendWithoutDelay(int fd) {
 bool IsSocketDescriptor(int fd) {
     struct stat info {};
     return fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+LineKind DescriptorKind(int fd) {
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0) return LineKind::None;
+    if (S_ISSOCK(info.st_mode)) return LineKind::Socket;
+    if (isatty(fd)) return LineKind::Terminal;
+    return S_ISFIFO(info.st_mode) ? LineKind::Pipe : LineKind::Other;
 }
 
 std::string DevicePathForComPort(int comPort) {
@@ -63,6 +74,57 @@ std::optional<int> InheritedDescriptor(const std::string& name) {
     if (error != std::errc{} || end != last || fd < 0) return std::nullopt;
     return fd;
 }
+
+std::optional<HostAndPort> ConnectTarget(const std::string& name) {
+    const std::string prefix = "connect:";
+    if (name.size() <= prefix.size() || !EqualsNoCase(name.substr(0, prefix.size()), prefix))
+        return std::nullopt;
+    const std::string rest = name.substr(prefix.size());
+    const size_t colon = rest.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == rest.size()) return std::nullopt;
+    std::string host = rest.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    return HostAndPort{host, rest.substr(colon + 1)};
+}
+
+namespace {
+
+// Waits for a non-blocking connect to finish; true when it succeeded.
+bool ConnectFinished(int fd) {
+    pollfd out{fd, POLLOUT, 0};
+    int ready;
+    while ((ready = poll(&out, 1, kConnectMilliseconds)) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (ready <= 0 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return false;
+    errno = error;
+    return error == 0;
+}
+
+// A connected non-blocking socket to the first address that answers; -1 if none.
+int ConnectTo(const HostAndPort& target) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(target.host.c_str(), target.port.c_str(), &hints, &found) != 0) return -1;
+    int fd = -1;
+    for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
+        fd = socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                    address->ai_protocol);
+        if (fd < 0) continue;
+        const int started = connect(fd, address->ai_addr, address->ai_addrlen);
+        if (started == 0 || (errno == EINPROGRESS && ConnectFinished(fd))) break;
+        close(fd);
+        fd = -1;
+    }
+    freeaddrinfo(found);
+    return fd;
+}
+
+}  // namespace
 
 PosixSerialLine::PosixSerialLine(int stdinFd, int stdoutFd)
     : stdinFd_(stdinFd), stdoutFd_(stdoutFd) {}
@@ -107,7 +169,15 @@ bool PosixSerialLine::OpenByName(const std::string& name) {
     hungUp_ = false;
     if (name == "stdio") return OpenStdio();
     if (const std::optional<int> fd = InheritedDescriptor(name)) return OpenInherited(*fd);
+    if (const std::optional<HostAndPort> target = ConnectTarget(name))
+        return OpenConnected(*target);
     return OpenDevice(name);
+}
+
+LineKind PosixSerialLine::KindOfNamed(const std::string& name) const {
+    if (name == "stdio") return DescriptorKind(stdinFd_);
+    const std::optional<int> fd = InheritedDescriptor(name);
+    return fd ? DescriptorKind(*fd) : LineKind::None;
 }
 
 bool PosixSerialLine::OpenDevice(const std::string& path) {
@@ -140,6 +210,18 @@ bool PosixSerialLine::OpenInherited(int fd) {
     hasModemLines_ = !socket && HasModemLines(fd);
     if (socket) SendWithoutDelay(fd);
     if (!socket) TakeTerminal(fd, hasModemLines_);
+    return true;
+}
+
+bool PosixSerialLine::OpenConnected(const HostAndPort& target) {
+    const int fd = ConnectTo(target);
+    if (fd < 0) return false;
+    readFd_ = writeFd_ = fd;
+    usesStdio_ = false;
+    ownsFd_ = true;
+    isSocket_ = true;
+    connected_ = true;
+    SendWithoutDelay(fd);
     return true;
 }
 
@@ -193,6 +275,7 @@ void PosixSerialLine::Close() {
     usesStdio_ = false;
     ownsFd_ = false;
     isSocket_ = false;
+    connected_ = false;
     inheritedFlags_ = -1;
     hasModemLines_ = false;
     received_.clear();

@@ -3,7 +3,9 @@
 // the environment variable QUILLO_COM<n> names another device (a USB adapter, a
 // pseudo-terminal), says "stdio": the door's own standard input and output, as
 // BBS hosts hand a caller to a native door, or says "fd:<N>": a socket (TCP or
-// Unix-domain) or terminal the door inherited as descriptor N.
+// Unix-domain) or terminal the door inherited as descriptor N, or says
+// "connect:HOST:PORT": a host that listens for its door (ENiGMA's socket
+// mode), the door connecting to it at open.
 //
 // An inherited descriptor is the host's too: it is never closed, and its file
 // flags come back on Close. Its carrier is the peer: end of stream, a reset or
@@ -30,7 +32,14 @@
 std::string DevicePathForComPort(int comPort);
 // N of a line named "fd:<N>"; nullopt for any other name.
 std::optional<int> InheritedDescriptor(const std::string& name);
+// HOST and PORT of a line named "connect:HOST:PORT" ("[::1]:PORT" for an IPv6
+// address); nullopt for any other name.
+struct HostAndPort {
+    std::string host, port;
+};
+std::optional<HostAndPort> ConnectTarget(const std::string& name);
 bool IsSocketDescriptor(int fd);
+LineKind DescriptorKind(int fd);
 
 class PosixSerialLine : public SerialLine {
   public:
@@ -43,6 +52,7 @@ class PosixSerialLine : public SerialLine {
     bool Open(int16_t comPort, int16_t irq) override;
     bool OpenNamed(const std::string& name) override;
     void Close() override;
+    LineKind KindOfNamed(const std::string& name) const override;
     void FlushInput() override;
     bool ByteWaiting() override;
     uint8_t ReadByte() override;
@@ -58,6 +68,8 @@ class PosixSerialLine : public SerialLine {
     bool IsOpen() const { return readFd_ >= 0; }
     bool UsesStdio() const { return usesStdio_; }
     bool IsSocket() const { return isSocket_; }
+    // A socket the door connected itself ("connect:"): the host took telnet off.
+    bool Connected() const { return connected_; }
     // A port with modem lines: a UART or a USB adapter, not a pty, socket or pipe.
     bool IsSerialPort() const override { return hasModemLines_; }
 
@@ -67,6 +79,7 @@ class PosixSerialLine : public SerialLine {
     void TraceOpened(const std::string& name, bool opened) const;
     bool OpenStdio();
     bool OpenInherited(int fd);
+    bool OpenConnected(const HostAndPort& target);
     void TakeTerminal(int fd, bool hardwareFlow);
     void RestoreTerminal();
     void Pump();
@@ -78,6 +91,7 @@ class PosixSerialLine : public SerialLine {
     bool usesStdio_ = false;
     bool ownsFd_ = false;
     bool isSocket_ = false;
+    bool connected_ = false;
     int inheritedFlags_ = -1;  // file status flags to give back on Close
     bool hasModemLines_ = false;
     bool hungUp_ = false;

@@ -15,11 +15,15 @@ bool AnyComPortIsStdio() {
     return false;
 }
 
-bool TelnetChosen(const std::string& setting, bool lineIsSocket) {
-    const bool on = TelnetWanted(setting, lineIsSocket);
+// A socket the door connected to itself comes from a host that took telnet off.
+bool TelnetChosen(const std::string& setting, bool lineIsSocket, bool connected) {
+    const bool handedSocket = lineIsSocket && !connected;
+    const bool on = TelnetWanted(setting, handedSocket);
     if (!TraceOn()) return on;
-    const bool byLine = TelnetWanted(setting, !lineIsSocket) != on;  // the setting decided nothing
-    const std::string why = byLine ? (lineIsSocket ? "a socket" : "not a socket")
+    const bool byLine = TelnetWanted(setting, !handedSocket) != on;  // the setting decided nothing
+    const std::string why = byLine ? (connected      ? "a socket the door connected"
+                                      : lineIsSocket ? "a socket"
+                                                     : "not a socket")
                                    : "QUILLO_TELNET=" + setting;
     Trace(std::string("telnet: ") + (on ? "on" : "off") + " (" + why + ")");
     return on;
@@ -31,7 +35,11 @@ RealPlatform::RealPlatform()
     : someComPortIsStdio_(AnyComPortIsStdio()),
       haveOwnTerminal_(isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)),
       consoleDevice_(EnvironmentValue("QUILLO_CONSOLE")),
-      telnet_(line_, [this] { return TelnetChosen(EnvironmentValue("QUILLO_TELNET"), line_.IsSocket()); }),
+      telnet_(line_,
+              [this] {
+                  return TelnetChosen(EnvironmentValue("QUILLO_TELNET"), line_.IsSocket(),
+                                      line_.Connected());
+              }),
       callerLine_(telnet_, ParseCallerCharset(EnvironmentValue("QUILLO_CHARSET"))),
       batchedLine_(callerLine_),
       view_(

@@ -12,6 +12,21 @@
 // known until the door has asked the terminal.
 enum class CallerCharset { Cp437, Utf8, Auto };
 
+// What a descriptor is, looked at without taking it.
+enum class LineKind { None, Terminal, Socket, Pipe, Other };
+
+// "a terminal", "a socket", "a pipe", "no open descriptor", "not a caller's line".
+inline const char* LineKindName(LineKind kind) {
+    switch (kind) {
+        case LineKind::Terminal: return "a terminal";
+        case LineKind::Socket: return "a socket";
+        case LineKind::Pipe: return "a pipe";
+        case LineKind::None: return "no open descriptor";
+        case LineKind::Other: break;
+    }
+    return "no socket, terminal or pipe";
+}
+
 class SerialLine {
 public:
     virtual ~SerialLine() = default;
@@ -22,6 +37,9 @@ public:
     // "fd:<N>", a descriptor the door inherited (a socket or a terminal).
     virtual bool OpenNamed(const std::string& name) = 0;
     virtual void Close() = 0;
+    // What OpenNamed would take for "stdio" (the standard input) or "fd:<N>",
+    // without opening it: opening a socket starts telnet on it.
+    virtual LineKind KindOfNamed(const std::string& /*name*/) const { return LineKind::None; }
     virtual void FlushInput() = 0;
     virtual bool ByteWaiting() = 0;
     virtual uint8_t ReadByte() = 0;  // 0 when nothing is waiting

@@ -13,10 +13,10 @@ import pytest
 from doorharness import QUILLO, SOURCE_DIR, put_lines, read_lines
 
 
-def run(directory, *arguments, env=None, pass_fds=()):
+def run(directory, *arguments, env=None, pass_fds=(), stdin=None):
     environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(directory)}
     environment.update(env or {})
-    return subprocess.run([QUILLO, *arguments], cwd=directory, env=environment,
+    return subprocess.run([QUILLO, *arguments], cwd=directory, env=environment, stdin=stdin,
                           capture_output=True, text=True, timeout=30, pass_fds=pass_fds)
 
 
@@ -56,9 +56,9 @@ def demo(tmp_path):
     os.close(slave)
 
 
-def check(directory, env, *arguments, pass_fds=()):
+def check(directory, env, *arguments, pass_fds=(), stdin=None):
     before = snapshot(directory)
-    done = run(directory, "--check", *arguments, env=env, pass_fds=pass_fds)
+    done = run(directory, "--check", *arguments, env=env, pass_fds=pass_fds, stdin=stdin)
     assert snapshot(directory) == before
     assert done.stderr == ""
     lines = done.stdout.splitlines()
@@ -170,6 +170,55 @@ def test_check_looks_at_the_socket_door32_sys_hands_over(demo):
         f' left, node 3, comm type 2, handle {handle}, COM1 at 38400',
         f"ok       line: DOOR32.SYS hands over: descriptor {handle}, a socket",
     ]
+
+
+HANDLE = "<the socket>"
+
+
+@pytest.mark.parametrize("door32, stdin, env, expected", [
+    pytest.param(["0", HANDLE, "38400", "WWIV 5.9.0.3677", "7", "Ann Reader", "ANN", "50", "15000"],
+                 subprocess.DEVNULL, {}, [
+                     "ok       line: DOOR32.SYS hands over: descriptor {handle}, a socket"],
+                 id="wwiv-socket-seconds"),
+    pytest.param(["0", HANDLE, "38400", "WWIV 5.9.0.3677"], "pty", {}, [
+        "warning  line: the door's standard input and output (a terminal), not the drop file's"
+        " line: DOOR32.SYS comm type 0, handle {handle}: a socket; the standard streams are a"
+        " terminal and win"], id="wwiv-stdio"),
+    pytest.param(["2", "-1", "38400", "ENiGMA 0.5.0"], subprocess.PIPE, {}, [
+        "warning  line: the door's standard input and output (a pipe), not the drop file's line:"
+        " DOOR32.SYS comm type 2, handle -1: no open descriptor; the standard streams are taken"],
+        id="enigma-stdio"),
+    pytest.param(["2", "-1", "38400", "ENiGMA 0.5.0"], subprocess.DEVNULL, {}, [
+        "failure  line: no line for the caller: DOOR32.SYS comm type 2, handle -1: no open"
+        " descriptor; the standard streams are no terminal, socket or pipe, and QUILLO_COM1"
+        " names no device"], id="no-line"),
+    pytest.param(["2", "-1", "38400", "ENiGMA 0.5.0"], subprocess.DEVNULL,
+                 {"QUILLO_COM1": "connect:127.0.0.1:9"}, [
+                     "warning  line: COM1, not the drop file's line: DOOR32.SYS comm type 2, handle"
+                     " -1: no open descriptor; QUILLO_COM1 names the line",
+                     "ok       line: COM1 is connect:127.0.0.1:9: the door connects to 127.0.0.1"
+                     " port 9 when it starts, telnet off"], id="enigma-socket"),
+])
+def test_check_names_the_line_the_door_takes_from_door32_sys(demo, door32, stdin, env, expected):
+    directory, _ = demo
+    door, caller = socket.socketpair()
+    master, slave = os.openpty()
+    with door, caller:
+        handle = door.fileno()
+        put_lines(directory / "DOOR32.SYS", [str(handle) if line == HANDLE else line
+                                             for line in door32])
+        put_lines(directory / "quillo!.cfg", ["door32.sys", "Night Owl BBS", "Sam", "Sysop"])
+        _, lines, _ = check(directory, env, pass_fds=(handle,),
+                            stdin=slave if stdin == "pty" else stdin)
+        assert select.select([caller], [], [], 0)[0] == []  # nothing was sent to the caller
+    os.close(master)
+    os.close(slave)
+    line_checks = [line for line in lines if line[9:].startswith("line: ")]
+    assert line_checks == [line.format(handle=handle) for line in expected], "\n".join(lines)
+    if door32[3].startswith("WWIV") and len(door32) > 8:  # its seconds, as minutes
+        assert lines[1] == ('ok       drop file DOOR32.SYS (DOOR32.SYS): caller "Ann Reader", level'
+                            f' 50, 250 minutes left, node 1, comm type 0, handle {handle}, COM1 at'
+                            ' 38400')
 
 
 def test_check_warns_of_articles_no_caller_can_reach(demo):

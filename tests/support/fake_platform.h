@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ public:
     bool Open(int16_t comPort, int16_t irq) override;
     bool OpenNamed(const std::string& name) override;
     void Close() override { open = false; }
+    LineKind KindOfNamed(const std::string& name) const override {
+        const auto found = kinds.find(name);
+        return found == kinds.end() ? LineKind::None : found->second;
+    }
     void FlushInput() override { incoming.clear(); }
     bool ByteWaiting() override { return !incoming.empty(); }
     uint8_t ReadByte() override;
@@ -47,6 +52,7 @@ public:
     int16_t lastComPort = 0, lastIrq = 0;
     std::vector<std::string> namedOpens;    // every OpenNamed, in order
     std::vector<std::string> namesThatOpen;  // OpenNamed succeeds for these only
+    std::map<std::string, LineKind> kinds;    // what "stdio" and "fd:<N>" are; None if not here
     std::vector<bool> dtrChanges;
     int fd = -1;  // handed to a child program as the caller's line
     CallerCharset charset = CallerCharset::Cp437;

@@ -99,6 +99,25 @@ TEST(ParseDoor32Sys, NumbersHeldToTheirFields) {
             << "line " << c.line << ": " << c.text;
 }
 
+TEST(ParseDoor32Sys, WwivGivesTheTimeLeftInSeconds) {
+    struct Case {
+        const char* bbsId;
+        const char* timeLeft;
+        int16_t minutesLeft;
+    };
+    const Case cases[] = {
+        {"WWIV 5.9.0.3677", "15000", 250}, {"WWIV", "3540", 59},
+        {"wwiv 5.7", "59", 0},             {"WWIV 5.9", "99999999999", INT16_MAX},
+        {"Night Owl 3", "15000", 15000},   {"WWIVnet Node", "120", 120},
+        {"Mystic WWIV bridge", "45", 45},  {"", "45", 45},
+    };
+    for (const Case& c : cases) {
+        auto lines = With(4, c.bbsId);
+        lines[8] = c.timeLeft;
+        EXPECT_EQ(ParseDoor32Sys(lines).minutesLeft, c.minutesLeft) << c.bbsId << " " << c.timeLeft;
+    }
+}
+
 TEST(ParseDoor32Sys, MissingTrailingLinesTakeDefaults) {
     const std::vector<std::string> shortFile(kDoor32.begin(), kDoor32.begin() + 7);
     const Door32SysFile f = ParseDoor32Sys(shortFile);

@@ -155,15 +155,17 @@ TEST_F(DoorSysTest, WrittenBackFormsOfChangedLines) {
     }
 }
 
-TEST_F(DoorSysTest, OnlyAnExactComPortKeepsTheCallerRemote) {
+TEST_F(DoorSysTest, OnlyAComPortOneToFourKeepsTheCallerRemote) {
     struct Case {
         const char* port;
         int16_t comPort;
         const char* connectSpeed;
     };
     for (const Case c :
-         {Case{"COM1:", 1, "19200"}, Case{"COM4:", 4, "19200"}, Case{"COM2", 0, "LOCAL"},
-          Case{"COM0:", 0, "LOCAL"}, Case{"com1:", 0, "LOCAL"}, Case{"COM5:", 0, "LOCAL"}}) {
+         {Case{"COM1:", 1, "19200"}, Case{"COM4:", 4, "19200"}, Case{"COM2", 2, "19200"},
+          Case{"COM4", 4, "19200"}, Case{"COM0:", 0, "LOCAL"}, Case{"COM0", 0, "LOCAL"},
+          Case{"com1:", 0, "LOCAL"}, Case{"COM5:", 0, "LOCAL"}, Case{"COM5", 0, "LOCAL"},
+          Case{"COM1::", 0, "LOCAL"}, Case{"COM12", 0, "LOCAL"}}) {
         Give(With(kDoorSys, {{1, c.port}}));
         Read();
         EXPECT_EQ(state().comPort, c.comPort) << c.port;

@@ -133,7 +133,7 @@ TEST_F(UserinfoDatTest, SpeedLineDecidesLocalWhateverDoorSysSaid) {
     const Case cases[] = {
         {"COM2:", "LOCAL", 2, "LOCAL"},
         {"COM0:", "9600", 0, "9600"},
-        {"COM1", "14400", 0, "14400"},
+        {"COM5", "14400", 0, "14400"},
     };
     for (const auto& c : cases) {
         state() = DoorState{};

@@ -228,29 +228,44 @@ TEST_F(StartUpTest, LineThatCannotBeOpenedIsDeviceUnavailable) {
     EXPECT_EQ(ending.code, 68);
 }
 
-// DOOR32.SYS names the line: the descriptor when the line takes it, else the
-// standard streams for comm type 0, else COM1.
+// DOOR32.SYS names the line, but hosts differ in what they mean: the handle
+// when it is a socket or terminal (with comm type 0 only while the standard
+// streams are no terminal), else the standard streams, never the serial port
+// unless QUILLO_COM1 names it.
 TEST_F(StartUpTest, TheLineDoor32SysHandsOver) {
+    using K = LineKind;
     struct Case {
         const char* what;
         const char* commType;
         const char* handle;
-        std::vector<std::string> namesThatOpen;
+        std::map<std::string, LineKind> kinds;
+        const char* quilloCom1;
         std::vector<std::string> namedOpens;
         bool comPortOpened;
     };
     const Case cases[] = {
-        {"telnet socket", "2", "6", {"fd:6"}, {"fd:6"}, false},
-        {"comm type 0 with a socket", "0", "6", {"fd:6"}, {"fd:6"}, false},
-        {"comm type 0, handle no line", "0", "9", {"stdio"}, {"fd:9", "stdio"}, false},
-        {"comm type 0, no handle", "0", "", {"stdio"}, {"stdio"}, false},
-        {"telnet, handle no line", "2", "9", {}, {"fd:9"}, true},
-        {"serial, handle no line", "1", "3", {}, {"fd:3"}, true},
+        {"telnet socket", "2", "6", {{"fd:6", K::Socket}, {"stdio", K::Terminal}}, "", {"fd:6"},
+         false},
+        {"comm type 0 with a socket", "0", "6", {{"fd:6", K::Socket}, {"stdio", K::Other}}, "",
+         {"fd:6"}, false},
+        {"WWIV STDIO: a socket, the streams a terminal", "0", "6",
+         {{"fd:6", K::Socket}, {"stdio", K::Terminal}}, "", {"stdio"}, false},
+        {"comm type 0, handle no line", "0", "9", {{"stdio", K::Pipe}}, "", {"stdio"}, false},
+        {"comm type 0, no handle", "0", "", {}, "", {"stdio"}, false},
+        {"ENiGMA: handle -1, the streams a pipe", "2", "-1", {{"stdio", K::Pipe}}, "", {"stdio"},
+         false},
+        {"handle a file, the streams a socket", "2", "4", {{"fd:4", K::Other}, {"stdio", K::Socket}},
+         "", {"stdio"}, false},
+        {"handle no line, QUILLO_COM1 set", "2", "-1", {{"stdio", K::Terminal}}, "/dev/ttyUSB0",
+         {}, true},
+        {"serial, handle no line, QUILLO_COM1 set", "1", "3", {}, "/dev/ttyS1", {}, true},
     };
     for (const Case& c : cases) {
         state() = DoorState{};
         fake.line = FakeSerialLine{};
-        fake.line.namesThatOpen = c.namesThatOpen;
+        fake.line.kinds = c.kinds;
+        fake.line.namesThatOpen = c.namedOpens;
+        fake.processes.environment = {{"QUILLO_COM1", c.quilloCom1}};
         Put("q.cfg", CrLfLines({"DOOR32.SYS", "Night Owl BBS", "Sam", "Sysop"}));
         Put("DOOR32.SYS", CrLfLines({c.commType, c.handle, "38400", "NOB", "1", "Jane Caller"}));
 
@@ -264,18 +279,34 @@ TEST_F(StartUpTest, TheLineDoor32SysHandsOver) {
     }
 }
 
-TEST_F(StartUpTest, ARefusedDoor32SysHandleIsNamedInTheFault) {
-    Put("q.cfg", CrLfLines({"DOOR32.SYS", "Night Owl BBS", "Sam", "Sysop"}));
-    Put("DOOR32.SYS", CrLfLines({"2", "9", "38400"}));
-    fake.line.openSucceeds = false;
-    try {
-        OpenDoor(door(), "q.cfg");
-        FAIL() << "the door opened no line and went on";
-    } catch (const DoorFault& fault) {
-        EXPECT_EQ(fault.number, 68);
-        EXPECT_EQ(fault.detail,
-                  "cannot open COM1 (DOOR32.SYS handle 9 is no socket or terminal the door "
-                  "inherited)");
+TEST_F(StartUpTest, ALineDoor32SysCannotGiveIsNamedInTheFault) {
+    struct Case {
+        const char* handle;
+        std::map<std::string, LineKind> kinds;
+        const char* detail;
+        int opens;
+    };
+    const Case cases[] = {
+        {"9", {{"stdio", LineKind::Other}},
+         "no line for the caller (DOOR32.SYS comm type 2, handle 9: no open descriptor; the "
+         "standard streams are no terminal, socket or pipe, and QUILLO_COM1 names no device)",
+         0},
+        {"9", {{"fd:9", LineKind::Socket}}, "cannot open descriptor 9", 1},
+    };
+    for (const Case& c : cases) {
+        state() = DoorState{};
+        fake.line = FakeSerialLine{};
+        fake.line.kinds = c.kinds;
+        Put("q.cfg", CrLfLines({"DOOR32.SYS", "Night Owl BBS", "Sam", "Sysop"}));
+        Put("DOOR32.SYS", CrLfLines({"2", c.handle, "38400"}));
+        try {
+            OpenDoor(door(), "q.cfg");
+            ADD_FAILURE() << "the door opened no line and went on";
+        } catch (const DoorFault& fault) {
+            EXPECT_EQ(fault.number, 68);
+            EXPECT_EQ(fault.detail, c.detail);
+            EXPECT_EQ(fake.line.opens, c.opens) << "no serial port is tried";
+        }
     }
 }
 

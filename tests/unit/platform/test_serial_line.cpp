@@ -311,6 +311,88 @@ TEST(InheritedDescriptorLine, RefusesWhatIsNoCallersLine) {
     close(file);
 }
 
+TEST(ConnectTarget, HostAndPortOfAConnectName) {
+    struct Case {
+        const char* name;
+        std::optional<std::pair<std::string, std::string>> target;
+    };
+    const Case cases[] = {
+        {"connect:127.0.0.1:8888", std::pair{"127.0.0.1", "8888"}},
+        {"CONNECT:localhost:2323", std::pair{"localhost", "2323"}},
+        {"connect:[::1]:8888", std::pair{"::1", "8888"}},
+        {"connect:8888", std::nullopt},
+        {"connect::8888", std::nullopt},
+        {"connect:localhost:", std::nullopt},
+        {"connect:", std::nullopt},
+        {"fd:6", std::nullopt},
+        {"/dev/ttyS0", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<HostAndPort> found = ConnectTarget(c.name);
+        ASSERT_EQ(found.has_value(), c.target.has_value()) << c.name;
+        if (found) {
+            EXPECT_EQ(found->host, c.target->first) << c.name;
+            EXPECT_EQ(found->port, c.target->second) << c.name;
+        }
+    }
+}
+
+// The door connects to a host that listens for it; the socket is the door's
+// own, closed at Close. A port nobody listens on is no line.
+TEST(ConnectedLine, TalksToTheListenerAndClosesItsSocket) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string name = "connect:127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+
+    PosixSerialLine line;
+    ASSERT_TRUE(line.OpenNamed(name));
+    EXPECT_TRUE(line.IsSocket());
+    EXPECT_TRUE(line.Connected());
+    const int host = accept(listener, nullptr, nullptr);
+    ASSERT_GE(host, 0);
+    ASSERT_TRUE(line.Send("hello"));
+    char got[5];
+    ASSERT_EQ(recv(host, got, sizeof got, MSG_WAITALL), 5);
+    EXPECT_EQ(std::string(got, 5), "hello");
+    ASSERT_EQ(send(host, "x", 1, 0), 1);
+    ASSERT_TRUE(WaitReadable(line.Fd()));
+    EXPECT_EQ(line.ReadByte(), 'x');
+    line.Close();
+    EXPECT_FALSE(line.Connected());
+    EXPECT_EQ(recv(host, got, 1, 0), 0) << "the door's end is closed";
+    close(host);
+    close(listener);  // nobody listens there any more
+    EXPECT_FALSE(line.OpenNamed(name));
+    EXPECT_EQ(line.Fd(), -1);
+}
+
+TEST(LineKind, WhatADescriptorIsWithoutTakingIt) {
+    int sockets[2], pipeEnds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const int file = open("/proc/self/exe", O_RDONLY);
+    PseudoTerminal pty;
+    const std::pair<int, LineKind> cases[] = {
+        {sockets[0], LineKind::Socket}, {pipeEnds[0], LineKind::Pipe},
+        {pty.slave, LineKind::Terminal}, {file, LineKind::Other}, {-1, LineKind::None},
+    };
+    for (const auto& [fd, kind] : cases) {
+        EXPECT_EQ(DescriptorKind(fd), kind) << fd;
+        EXPECT_EQ(PosixSerialLine().KindOfNamed("fd:" + std::to_string(fd)),
+                  fd < 0 ? LineKind::None : kind) << fd;
+        EXPECT_EQ(PosixSerialLine(fd, fd).KindOfNamed("stdio"), kind) << fd;
+    }
+    EXPECT_EQ(PosixSerialLine().KindOfNamed("/dev/ttyS0"), LineKind::None);
+    close(file);
+    for (const int fd : {sockets[0], sockets[1], pipeEnds[0], pipeEnds[1]}) close(fd);
+}
+
 TEST_F(SerialLineOverPty, AnInheritedTerminalIsTheLine) {
     PosixSerialLine line;
     ASSERT_TRUE(line.OpenNamed("fd:" + std::to_string(pty.slave)));
