@@ -52,13 +52,15 @@ may be anywhere.
 
 Environment:
   QUILLO_COM1 .. QUILLO_COM4  the device of COM port n (default /dev/ttyS<n-1>),
-                              "stdio": the door's own standard input and output, or
-                              "fd:<N>": a socket or terminal inherited as descriptor N,
+                              "stdio": the door's own standard input and output,
+                              "fd:<N>": a socket or terminal inherited as descriptor N, or
                               "connect:HOST:PORT": a host listening for the door
   QUILLO_TELNET               on or off: telnet on the caller's line (default: on for
                               a socket handed over, off for a terminal, a serial
                               device or a connect: socket)
   QUILLO_CHARSET              the caller's character set: cp437 (default), utf8, auto
+  QUILLO_ZMODEM_ESCAPE        on or off: the sender escapes every control byte (default:
+                              on for the standard streams, off elsewhere)
   QUILLO_CONSOLE              a terminal device for the sysop's screen and keys when
                               the standard streams belong to the caller
   QUILLO_DROP_FILE            the drop file, in place of line 1 of the config file

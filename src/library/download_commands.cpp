@@ -36,7 +36,14 @@ std::string ArchiverCommandLine(std::string_view archiverCommand, std::string_vi
 }
 
 std::string SenderCommandLine(std::string_view protocolCommand, int comPort,
-                              std::string_view protocolArguments, std::string_view fileName) {
+                              std::string_view protocolArguments, std::string_view fileName,
+                              bool escaping) {
     return std::string(protocolCommand) + " port " + std::to_string(comPort) +
-           std::string(protocolArguments) + ShellQuote(fileName);
+           (escaping ? " -e" : "") + std::string(protocolArguments) + ShellQuote(fileName);
+}
+
+bool SenderEscapes(std::string_view setting, bool lineIsStandardStreams) {
+    if (EqualsNoCase(setting, "on")) return true;
+    if (EqualsNoCase(setting, "off")) return false;
+    return lineIsStandardStreams;
 }

@@ -18,6 +18,11 @@ std::string ArchiveExtension(std::string_view archiverCommand);
 // archiverCommand + base + " " + target, the names quoted.
 std::string ArchiverCommandLine(std::string_view archiverCommand, std::string_view base,
                                 std::string_view target);
-// protocolCommand + " port " + N + protocolArguments + the file, quoted.
+// protocolCommand + " port " + N + protocolArguments + the file, quoted;
+// escaping: " -e" after the port (the sender escapes every control byte).
 std::string SenderCommandLine(std::string_view protocolCommand, int comPort,
-                              std::string_view protocolArguments, std::string_view fileName);
+                              std::string_view protocolArguments, std::string_view fileName,
+                              bool escaping = false);
+// QUILLO_ZMODEM_ESCAPE: "on" or "off" (any case); anything else leaves it to
+// the line: on for the door's standard streams.
+bool SenderEscapes(std::string_view setting, bool lineIsStandardStreams);

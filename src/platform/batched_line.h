@@ -42,6 +42,7 @@ class BatchedLine : public SerialLine {
     bool SendPending() override;
     void DropPending() override;
     bool IsSerialPort() const override { return inner_.IsSerialPort(); }
+    bool UsesStandardStreams() const override { return inner_.UsesStandardStreams(); }
     bool Carrier() override;
     void SetDtr(bool on) override;
     int Fd() const override { return inner_.Fd(); }

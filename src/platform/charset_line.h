@@ -37,6 +37,7 @@ class CharsetLine : public SerialLine {
     bool SendPending() override { return inner_.SendPending(); }
     void DropPending() override { inner_.DropPending(); }
     bool IsSerialPort() const override { return inner_.IsSerialPort(); }
+    bool UsesStandardStreams() const override { return inner_.UsesStandardStreams(); }
     bool Carrier() override { return inner_.Carrier(); }
     void SetDtr(bool on) override { inner_.SetDtr(on); }
     int Fd() const override { return inner_.Fd(); }

@@ -106,10 +106,13 @@ void TelnetLine::OnEvent(const telnet_event_t& event) {
     } else if (event.type == TELNET_EV_SEND) {
         outgoing_.append(event.data.buffer, event.data.size);
         if (TraceOn()) TraceSent({event.data.buffer, event.data.size});
+    } else if ((event.type == TELNET_EV_DO || event.type == TELNET_EV_DONT) &&
+               event.neg.telopt == TELNET_TELOPT_BINARY) {
+        binaryOut_ = event.type == TELNET_EV_DO;
     } else if (TraceOn() && (event.type == TELNET_EV_ERROR || event.type == TELNET_EV_WARNING)) {
         Trace(std::string("telnet: ") + event.error.msg);
     }
-    // Commands, negotiations already answered, subnegotiations: nothing for the door.
+    // Commands, other negotiations (answered already), subnegotiations: nothing for the door.
 }
 
 void TelnetLine::TakeData(std::string_view data) {
@@ -163,6 +166,8 @@ bool TelnetLine::Started(bool opened) {
     if (telnet_ == nullptr) return opened;
     telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
     telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
+    telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_BINARY);
+    telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_BINARY);
     SendOutgoing();
     return opened;
 }
@@ -179,6 +184,7 @@ void TelnetLine::Stop() {
     flooding_ = judgingFlood_ = false;
     keysThisRead_ = 0;
     sendFailed_ = false;
+    binaryOut_ = false;
     outgoing_.clear();
 }
 
@@ -287,10 +293,23 @@ uint8_t TelnetLine::ReadByte() {
     return inner_.ReadByte();
 }
 
+// Until the caller takes binary mode, a receiver keeping the telnet rule takes
+// CR and the byte after it as one line end: a CR not followed by LF goes as CR NUL.
+void TelnetLine::SendData(std::string_view bytes) {
+    size_t start = 0;
+    for (size_t i = 0; i < bytes.size() && !binaryOut_; ++i) {
+        if (bytes[i] != '\r' || (i + 1 < bytes.size() && bytes[i + 1] == '\n')) continue;
+        telnet_send(telnet_, bytes.data() + start, i + 1 - start);
+        telnet_send(telnet_, "", 1);
+        start = i + 1;
+    }
+    telnet_send(telnet_, bytes.data() + start, bytes.size() - start);
+}
+
 bool TelnetLine::Send(std::string_view bytes) {
     if (telnet_ == nullptr) return inner_.Send(bytes);
     if (!Carrier()) return false;
-    telnet_send(telnet_, bytes.data(), bytes.size());
+    SendData(bytes);
     return SendOutgoing();
 }
 
@@ -403,7 +422,7 @@ bool TelnetLine::RelayToCaller(bool everything) {
         if (!everything && inner_.PendingBytes() >= kMostHeldForCaller) return true;
         const ssize_t count = read(relayEnd_, chunk, sizeof chunk);
         if (count > 0) {
-            if (inner_.Carrier()) telnet_send(telnet_, chunk, static_cast<size_t>(count));
+            if (inner_.Carrier()) SendData({chunk, static_cast<size_t>(count)});
             SendOutgoing();
             continue;
         }

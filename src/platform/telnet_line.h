@@ -9,7 +9,10 @@
 // peer raises are answered by libtelnet's RFC 1143 state machine: the door
 // does ECHO and SUPPRESS-GO-AHEAD, takes BINARY, refuses the rest. At open it
 // offers ECHO and SGA, which puts a telnet client in character mode before
-// the first key.
+// the first key, and binary mode both ways; while the caller has not taken
+// binary mode for what the door sends, a CR not followed by LF goes out as
+// CR NUL (the caller's telnet drops the NUL), so every byte of a download
+// still arrives.
 //
 // Type-ahead is bounded, with telnet or without: once the door has been
 // handed 4 KB of keys back to back, the line never found empty, it is not
@@ -58,6 +61,7 @@ class TelnetLine : public SerialLine {
     bool SendPending() override { return inner_.SendPending(); }
     void DropPending() override { inner_.DropPending(); }
     bool IsSerialPort() const override { return inner_.IsSerialPort(); }
+    bool UsesStandardStreams() const override { return inner_.UsesStandardStreams(); }
     bool Carrier() override { return inner_.Carrier(); }
     void SetDtr(bool on) override { inner_.SetDtr(on); }
     int Fd() const override { return inner_.Fd(); }
@@ -79,6 +83,7 @@ class TelnetLine : public SerialLine {
     void EndRead(size_t held);
     bool PassesThrough() const;
     bool SendOutgoing();
+    void SendData(std::string_view bytes);
     void Relay();
     bool RelayToCaller(bool everything);
     bool WriteToChild();
@@ -105,6 +110,7 @@ class TelnetLine : public SerialLine {
 
     std::string outgoing_;  // what libtelnet has formed for the caller
     bool sendFailed_ = false;
+    bool binaryOut_ = false;  // the caller agreed to binary mode for what the door sends
 
     // While a child has the line
     bool relaying_ = false;

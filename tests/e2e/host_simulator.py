@@ -7,6 +7,15 @@
     host = HostedDoor(directory, "tcp", drop_file="DOOR.SYS")  # DOOR.SYS and QUILLO_COM1=fd:N
     host = HostedDoor(directory, "tcp", drop_file="DOOR.SYS", door_sys=lines)  # its lines
     host = HostedDoor(directory, "tcp", receive_buffer=4096)  # the caller's SO_RCVBUF
+    host = HostedDoor(directory, "tcp", caller_binary=True)  # the caller takes binary mode
+    host = HostedDoor(directory, "tcp", telnet=False)  # a relay socket, telnet done by the host
+    host = HostedDoor(directory, "tcp", door32=lambda handle: lines)  # the DOOR32.SYS lines
+    host = HostedDoor(directory, "tcp", streams="none")  # standard streams /dev/null, no console
+    host = HostedDoor(directory, "pty", handed_socket=True)  # and a socket open in the door too
+    host = HostedDoor(directory, "connect")  # the host listens, QUILLO_COM1=connect:HOST:PORT
+    host = HostedDoor(directory, "relay")    # standard streams are pipes to a host that
+                                             # turns each LF the door sends into CR LF
+    host = HostedDoor(directory, "pty", prefix=["strace", ...])  # the door run by a tool
     host.caller.wait_for("...")             # the caller's screen (pyte), as in doorharness
     host.caller.type("3\\r")
     host.caller.wire                        # every byte off the socket, telnet commands too
@@ -15,7 +24,9 @@
     host.wait_exit() -> int                 # the door's exit code
 
 On a socket the caller is Python's telnetlib (a real telnet client: it answers the
-door's negotiations itself); its screen is rendered by pyte. For a transfer,
+door's negotiations itself, refusing binary mode unless told to take it, and keeps
+the telnet rule: a NUL after CR is dropped while binary mode is off); its screen
+is rendered by pyte. Without telnet the caller reads and writes the bytes as they are. For a transfer,
 `host.caller.receive_with(argv, directory)` hands the connection to a Zmodem
 receiver (through a small relay that undoes the telnet escaping both ways on a
 socket) until the receiver exits; what comes after is the screen's again. The
@@ -43,6 +54,7 @@ with warnings.catch_warnings():
 from doorharness import DOOR_SYS, QUILLO, CallerLine, _Terminal, _session_members, put_lines
 
 IAC, SB, SE = 255, 250, 240
+BINARY = b"\x00"
 
 
 def door32_lines(comm_type, handle):
@@ -50,20 +62,29 @@ def door32_lines(comm_type, handle):
             "Jane", "100", "60", "1", "1"]
 
 
-def unescape_telnet(data, state):
-    """The data bytes in data: IAC IAC is 0xFF, commands and subnegotiations go.
-    state (a dict) carries an unfinished command across calls."""
+def unescape_telnet(data, state, binary=False):
+    """The data bytes in data: IAC IAC is 0xFF, commands and subnegotiations go,
+    and without binary mode a NUL after CR goes too (the telnet rule). state (a
+    dict) carries an unfinished command and a CR across calls."""
     out = bytearray()
+
+    def take(byte):
+        if byte == 0 and state.get("cr") and not binary:
+            state["cr"] = False
+            return
+        state["cr"] = byte == 13
+        out.append(byte)
+
     for byte in data:
         mode = state.get("mode", "data")
         if mode == "data":
             if byte == IAC:
                 state["mode"] = "iac"
             else:
-                out.append(byte)
+                take(byte)
         elif mode == "iac":
             if byte == IAC:
-                out.append(IAC)
+                take(IAC)
                 state["mode"] = "data"
             elif byte in (251, 252, 253, 254):
                 state["mode"] = "option"
@@ -86,6 +107,7 @@ class _ReceiverHandOver:
     Zmodem receiver; after the receiver exits it is the screen's again."""
 
     escaped = False  # the connection carries telnet
+    binary = False   # the caller took binary mode for what the door sends
 
     def _start_reader(self):
         self._pause = threading.Event()
@@ -141,7 +163,7 @@ class _ReceiverHandOver:
                     if not data:
                         break
                     if self.escaped:
-                        data = unescape_telnet(data, state)
+                        data = unescape_telnet(data, state, self.binary)
                     try:
                         receiver.stdin.write(data)
                         receiver.stdin.flush()
@@ -187,10 +209,13 @@ class TelnetCaller(_ReceiverHandOver, _Terminal):
 
     escaped = True
 
-    def __init__(self, sock):
+    def __init__(self, sock, binary=False):
         super().__init__("caller", codecs.getincrementaldecoder("cp437")("replace").decode)
         self.telnet = _RecordingTelnet()
         self.telnet.sock = sock
+        self.binary = binary
+        if binary:
+            self.telnet.set_option_negotiation_callback(self._take_binary_only)
         self.sock = sock
         self.screen.answer = lambda text: self.telnet.write(text.encode("ascii"))
         self._start_reader()
@@ -213,11 +238,22 @@ class TelnetCaller(_ReceiverHandOver, _Terminal):
                 self._feed(data)
         self._end()
 
+    @staticmethod
+    def _take_binary_only(sock, command, option):
+        """As telnetlib answers, but binary mode is taken both ways."""
+        if command in (telnetlib.DO, telnetlib.DONT):
+            yes = command == telnetlib.DO and option == BINARY
+            sock.sendall(telnetlib.IAC + (telnetlib.WILL if yes else telnetlib.WONT) + option)
+        elif command in (telnetlib.WILL, telnetlib.WONT):
+            yes = command == telnetlib.WILL and option == BINARY
+            sock.sendall(telnetlib.IAC + (telnetlib.DO if yes else telnetlib.DONT) + option)
+
     def _connection(self):
         return self.sock.fileno()
 
     def _take_pending(self):
-        pending = self.telnet.cookedq + unescape_telnet(self.telnet.rawq[self.telnet.irawq:], {})
+        pending = self.telnet.cookedq + unescape_telnet(self.telnet.rawq[self.telnet.irawq:], {},
+                                                        self.binary)
         self.telnet.cookedq = b""
         self.telnet.rawq, self.telnet.irawq = b"", 0
         return pending
@@ -250,6 +286,77 @@ class TelnetCaller(_ReceiverHandOver, _Terminal):
     close = hang_up
 
 
+class SocketCaller(_ReceiverHandOver, _Terminal):
+    """A caller behind a host that did telnet itself: the bytes pass as they are."""
+
+    def __init__(self, sock):
+        super().__init__("caller", codecs.getincrementaldecoder("cp437")("replace").decode)
+        self.sock = sock
+        self.screen.answer = lambda text: self.sock.sendall(text.encode("ascii"))
+        self._start_reader()
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._read, daemon=True)
+        self._thread.start()
+
+    def _read(self):
+        while not self._stop.is_set():
+            if self._reader_pauses() or self._stalls():
+                continue
+            ready, _, _ = select.select([self.sock], [], [], 0.05)
+            if not ready:
+                continue
+            try:
+                data = self.sock.recv(65536)
+            except OSError:
+                break
+            if not data:
+                break
+            self._feed(data)
+        self._end()
+
+    def _connection(self):
+        return self.sock.fileno()
+
+    def type(self, data):
+        self.sock.sendall(data.encode("cp437") if isinstance(data, str) else data)
+
+    def hang_up(self):
+        if self._stop.is_set():
+            return
+        self._stop.set()
+        self._thread.join()
+        self.sock.close()
+
+    close = hang_up
+
+
+class _LineEndRelay:
+    """A host between the door's standard streams (pipes) and the caller's
+    connection that turns every LF the door sends into CR LF."""
+
+    def __init__(self, door_out, door_in, caller_end):
+        self.caller_end = caller_end  # a socket; closed by its owner
+        for target in (self._to_caller, self._from_caller):
+            threading.Thread(target=target, args=(door_out, door_in), daemon=True).start()
+
+    def _to_caller(self, door_out, _):
+        try:
+            while data := os.read(door_out, 65536):
+                self.caller_end.sendall(data.replace(b"\n", b"\r\n"))
+            self.caller_end.shutdown(socket.SHUT_WR)
+        except OSError:
+            pass
+        os.close(door_out)
+
+    def _from_caller(self, _, door_in):
+        try:
+            while data := self.caller_end.recv(65536):
+                os.write(door_in, data)
+        except OSError:
+            pass
+        os.close(door_in)
+
+
 class PtyCaller(_ReceiverHandOver, CallerLine):
     """The master side of the caller's pseudo-terminal (the host did telnet)."""
 
@@ -276,21 +383,40 @@ class HostedDoor:
     """The door started by the simulated host for one caller."""
 
     def __init__(self, directory, kind, env=None, drop_file="DOOR32.SYS", door_sys=DOOR_SYS,
-                 receive_buffer=None):
+                 receive_buffer=None, caller_binary=False, telnet=True, door32=None,
+                 streams="console", handed_socket=False, prefix=()):
         assert QUILLO, "QUILLO_BIN is not set"
         self.directory = directory
         self.drop_file = drop_file
         self.door_sys = door_sys  # the lines of a DOOR.SYS the host writes
         self.receive_buffer = receive_buffer  # the caller's SO_RCVBUF in bytes, set before connect
+        self.caller_binary = caller_binary
+        self.telnet = telnet
+        self.door32 = door32
+        self.streams = streams
+        self.command = [*prefix, QUILLO, "quillo!.cfg"]
+        self.host_end = None  # the host's end of a socket the door was handed and does not use
         put_lines(directory / "quillo!.cfg", [drop_file.lower(), "Night Owl BBS", "Sam", "Sysop"])
         environment = {"TERM": "xterm-256color", "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
                        "HOME": str(directory), "LANG": "C.UTF-8", **(env or {})}
         if kind == "pty":
-            self._start_on_pty(environment)
+            self._start_on_pty(environment, handed_socket)
+        elif kind == "connect":
+            self._start_connecting(environment)
+        elif kind == "relay":
+            self._start_on_pipes(environment)
         else:
             self._start_on_socket(kind, environment)
         self.caller.peer = self.sysop
         self.sysop.peer = self.caller
+
+    def _write_door32(self, comm_type, handle):
+        lines = self.door32(handle) if self.door32 else door32_lines(comm_type, handle)
+        put_lines(self.directory / "DOOR32.SYS", lines)
+
+    def _no_console(self):
+        self.sysop = _Terminal("sysop", lambda data: "")  # no console: nothing drawn
+        self.sysop.closed.set()
 
     def _start_on_socket(self, kind, environment):
         if kind == "tcp":
@@ -306,31 +432,73 @@ class HostedDoor:
         else:
             client, handed = socket.socketpair(socket.AF_UNIX, socket.SOCK_STREAM)
         if self.drop_file == "DOOR32.SYS":
-            put_lines(self.directory / "DOOR32.SYS", door32_lines(2, handed.fileno()))
+            self._write_door32(2, handed.fileno())
         else:  # a host script passing its socket's number
             put_lines(self.directory / self.drop_file, self.door_sys)
             environment["QUILLO_COM1"] = f"fd:{handed.fileno()}"
-        self.caller = TelnetCaller(client)
-        self.sysop = PtyConsole()
-        console = os.open(self.sysop.device, os.O_RDWR)
+        self.caller = TelnetCaller(client, self.caller_binary) if self.telnet else SocketCaller(client)
+        if self.streams == "none":
+            self._no_console()
+            console = os.open(os.devnull, os.O_RDWR)
+        else:
+            self.sysop = PtyConsole()
+            console = os.open(self.sysop.device, os.O_RDWR)
         self.process = subprocess.Popen(
-            [QUILLO, "quillo!.cfg"], cwd=self.directory, env=environment,
+            self.command, cwd=self.directory, env=environment,
             stdin=console, stdout=console, stderr=console,
             pass_fds=(handed.fileno(),), start_new_session=True)
         os.close(console)
         handed.close()  # the door has it now; the host keeps no copy
 
-    def _start_on_pty(self, environment):
+    def _start_on_pty(self, environment, handed_socket):
         # Comm type 0 and no handle: the door's standard streams are the caller's.
-        put_lines(self.directory / "DOOR32.SYS", door32_lines(0, ""))
+        # With a socket handed as well, DOOR32.SYS names it (WWIV's STDIO mode).
+        handed = None
+        if handed_socket:
+            self.host_end, handed = socket.socketpair(socket.AF_UNIX, socket.SOCK_STREAM)
+        self._write_door32(0, handed.fileno() if handed else "")
         self.caller = PtyCaller()
-        self.sysop = _Terminal("sysop", lambda data: "")  # no console: nothing drawn
-        self.sysop.closed.set()
+        self._no_console()
         line = os.open(self.caller.device, os.O_RDWR)
         self.process = subprocess.Popen(
-            [QUILLO, "quillo!.cfg"], cwd=self.directory, env=environment,
-            stdin=line, stdout=line, stderr=subprocess.DEVNULL, start_new_session=True)
+            self.command, cwd=self.directory, env=environment,
+            stdin=line, stdout=line, stderr=subprocess.DEVNULL, start_new_session=True,
+            pass_fds=(handed.fileno(),) if handed else ())
         os.close(line)
+        if handed:
+            handed.close()
+
+    def _start_connecting(self, environment):
+        # The host listens and waits for its door (ENiGMA's socket mode).
+        listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(1)
+        host, port = listener.getsockname()
+        environment.setdefault("QUILLO_COM1", f"connect:{host}:{port}")
+        self._write_door32(2, -1)
+        self._no_console()
+        self.process = subprocess.Popen(
+            self.command, cwd=self.directory, env=environment, stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        listener.settimeout(20)
+        connection, _ = listener.accept()
+        listener.close()
+        self.caller = SocketCaller(connection)
+
+    def _start_on_pipes(self, environment):
+        self._write_door32(2, -1)
+        door_in, host_in = os.pipe()
+        host_out, door_out = os.pipe()
+        client, relay_end = socket.socketpair(socket.AF_UNIX, socket.SOCK_STREAM)
+        self._no_console()
+        self.process = subprocess.Popen(
+            self.command, cwd=self.directory, env=environment, stdin=door_in, stdout=door_out,
+            stderr=subprocess.DEVNULL, start_new_session=True)
+        os.close(door_in)
+        os.close(door_out)
+        self.host_end = relay_end
+        self._relay = _LineEndRelay(host_out, host_in, relay_end)
+        self.caller = SocketCaller(client)
 
     def wait_exit(self, timeout=20):
         try:
@@ -350,6 +518,8 @@ class HostedDoor:
             self.process.kill()
             self.process.wait()
         self.caller.close()
+        if self.host_end:
+            self.host_end.close()
         if isinstance(self.sysop, CallerLine):
             self.sysop.close()
 

@@ -1,7 +1,8 @@
 """The door handed a caller by a BBS host: DOOR32.SYS and an inherited socket
 (TCP or Unix-domain) with telnet on it, or comm type 0 on a pseudo-terminal.
 The caller is Python's telnetlib; downloads go to lrzsz's rz, and once to
-zmodem.js, through a relay that undoes the telnet escaping."""
+zmodem.js, through a relay that undoes the telnet escaping (and keeps the
+telnet rule of CR NUL while the caller refuses binary mode)."""
 
 import os
 import shutil
@@ -145,14 +146,18 @@ NEEDS_ZMODEM_JS = pytest.mark.skipif(
     reason="needs node and zmodem.js (run-tests.sh installs it with npm)")
 
 
-@pytest.mark.parametrize("kind, receiver", [
-    pytest.param("tcp", RZ, marks=NEEDS_RZ, id="tcp-rz"),
-    pytest.param("unix", RZ, marks=NEEDS_RZ, id="unix-rz"),
-    pytest.param("tcp", ZMODEM_JS_RECEIVER, marks=NEEDS_ZMODEM_JS, id="tcp-zmodem.js"),
+# The caller's telnet refuses binary mode unless binary is set, and keeps the
+# telnet rule (a NUL after CR is dropped) while binary mode is off.
+@pytest.mark.parametrize("kind, receiver, binary", [
+    pytest.param("tcp", RZ, False, marks=NEEDS_RZ, id="tcp-rz"),
+    pytest.param("tcp", RZ, True, marks=NEEDS_RZ, id="tcp-rz-binary"),
+    pytest.param("unix", RZ, False, marks=NEEDS_RZ, id="unix-rz"),
+    pytest.param("tcp", ZMODEM_JS_RECEIVER, False, marks=NEEDS_ZMODEM_JS, id="tcp-zmodem.js"),
 ])
-def test_download_over_telnet_arrives_byte_for_byte(library, hosted, tmp_path, kind, receiver):
+def test_download_over_telnet_arrives_byte_for_byte(library, hosted, tmp_path, kind, receiver,
+                                                    binary):
     add_binary_article(library)
-    door = hosted(library, kind)
+    door = hosted(library, kind, caller_binary=binary)
     caller = door.caller
     to_main_menu(caller)
     caller.type("3\r")

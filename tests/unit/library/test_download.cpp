@@ -120,6 +120,32 @@ TEST_F(DownloadTest, ArchiveQuestionTimeOutArchives) {
     EXPECT_EQ(Commands().front(), "PKZIP 'ARTICLE1' 'ARTICLE1.TXT'");
 }
 
+// A host's standard streams may not be binary-clean: the sender escapes every
+// control byte there unless QUILLO_ZMODEM_ESCAPE says otherwise.
+TEST_F(DownloadTest, TheSenderEscapesControlBytesOnTheStandardStreams) {
+    struct Case {
+        bool standardStreams;
+        const char* setting;
+        const char* senderLine;
+    };
+    const Case cases[] = {
+        {true, "", "ZSEND port 1 -e sz 'ARTICLE1.TXT'"},
+        {true, "off", "ZSEND port 1 sz 'ARTICLE1.TXT'"},
+        {true, "OFF", "ZSEND port 1 sz 'ARTICLE1.TXT'"},
+        {true, "maybe", "ZSEND port 1 -e sz 'ARTICLE1.TXT'"},
+        {false, "", "ZSEND port 1 sz 'ARTICLE1.TXT'"},
+        {false, "on", "ZSEND port 1 -e sz 'ARTICLE1.TXT'"},
+    };
+    for (const Case& c : cases) {
+        fake.line.standardStreams = c.standardStreams;
+        fake.processes.environment = {{"QUILLO_ZMODEM_ESCAPE", c.setting}};
+        fake.processes.commands.clear();
+        Download("Y1\rN");
+        EXPECT_EQ(Commands(), std::vector<std::string>{c.senderLine})
+            << c.standardStreams << " " << c.setting;
+    }
+}
+
 TEST_F(DownloadTest, SenderCommandCarriesThePortAndTheArgumentsAsWritten) {
     fake.state().comPort = 0;
     library.config.protocolCommand = "DSZ";

@@ -18,7 +18,8 @@ namespace {
 const std::string kIac = "\xFF";
 const std::string kWill = "\xFF\xFB", kWont = "\xFF\xFC", kDo = "\xFF\xFD", kDont = "\xFF\xFE";
 const std::string kEcho = "\x01", kSga = "\x03", kTtype = "\x18", kNaws = "\x1F";
-const std::string kOffer = kWill + kEcho + kWill + kSga;
+const std::string kBinary("\0", 1);
+const std::string kOffer = kWill + kEcho + kWill + kSga + kWill + kBinary + kDo + kBinary;
 
 TEST(TelnetWanted, TheSettingElseTheKindOfLine) {
     struct Case {
@@ -49,7 +50,7 @@ class TelnetOverFakeLine : public testing::Test {
     TelnetLine line{inner, [] { return true; }};
 };
 
-TEST(TelnetLineStart, OffersEchoAndSgaAtOpenOnlyWhenWanted) {
+TEST(TelnetLineStart, OffersEchoSgaAndBinaryAtOpenOnlyWhenWanted) {
     FakeSerialLine inner;
     bool wanted = true;
     TelnetLine line(inner, [&wanted] { return wanted; });
@@ -111,6 +112,8 @@ TEST_F(TelnetOverFakeLine, AnswersWhatThePeerRaisesWithoutLoops) {
     };
     // In order: each row starts from the state the rows above left.
     const Case cases[] = {
+        {"agrees to binary both ways: no answer", kDo + kBinary + kWill + kBinary, ""},
+        {"withdraws our BINARY: acknowledged", kDont + kBinary, kWont + kBinary},
         {"agrees to our ECHO: no answer", kDo + kEcho, ""},
         {"agrees to our SGA: no answer", kDo + kSga, ""},
         {"agrees again: still none", kDo + kEcho, ""},
@@ -127,6 +130,33 @@ TEST_F(TelnetOverFakeLine, AnswersWhatThePeerRaisesWithoutLoops) {
         inner.Feed(c.peer + "z");
         EXPECT_EQ(ReadAll(line), "z") << c.what;
         EXPECT_EQ(inner.sent, c.answer) << c.what;
+    }
+}
+
+// A receiver keeping the telnet rule drops the NUL after a CR, and takes a CR
+// with any other byte after it for a line end: until the caller has taken
+// binary mode, every CR not followed by LF gets a NUL.
+TEST_F(TelnetOverFakeLine, ACrGoesAsCrNulUntilTheCallerTakesBinaryMode) {
+    struct Case {
+        const char* what;
+        std::string peer;  // what the caller said before the send
+        std::string sent, wire;
+    };
+    // In order: each row starts from the state the rows above left.
+    const Case cases[] = {
+        {"binary not answered", "", std::string("a\rb\r\nc\r\0\r", 9),
+         std::string("a\r\0b\r\nc\r\0\0\r\0", 12)},
+        {"binary refused", kDont + kBinary, "\r\r\n", std::string("\r\0\r\n", 4)},
+        {"binary taken", kDo + kBinary, std::string("\r\0\rb\xFF", 5),
+         std::string("\r\0\rb\xFF\xFF", 6)},
+        {"binary withdrawn", kDont + kBinary, "\rb", std::string("\r\0b", 3)},
+    };
+    for (const Case& c : cases) {
+        inner.Feed(c.peer);
+        ReadAll(line);
+        inner.sent.clear();
+        ASSERT_TRUE(line.Send(c.sent)) << c.what;
+        EXPECT_EQ(inner.sent, c.wire) << c.what;
     }
 }
 
@@ -292,10 +322,10 @@ TEST_F(TelnetOverSocket, AChildGetsTheCallersBytesUnescapedAndItsOwnEscaped) {
     const int child = line.HandToChild();
     ASSERT_GE(child, 0);
     EXPECT_NE(child, doorEnd);
-    // A Zmodem data run: every byte is data to the program.
-    const std::string fromChild("\xFF\x18\r\0\xFF", 5);
-    Write(child, fromChild);
-    EXPECT_EQ(ReadPeer(7), std::string("\xFF\xFF\x18\r\0\xFF\xFF", 7));
+    // A Zmodem data run: every byte is data to the program, a CR followed by
+    // NUL while the caller has not taken binary mode.
+    Write(child, std::string("\xFF\x18\r\0\xFF", 5));
+    EXPECT_EQ(ReadPeer(8), std::string("\xFF\xFF\x18\r\0\0\xFF\xFF", 8));
     // Only IAC belongs to the protocol in a transfer: CR NUL is data.
     Write(peer, std::string("\xFF\xFF\r\0", 4) + kDo + kEcho + "x");
     EXPECT_EQ(ReadFd(child, 4), std::string("\xFF\r\0x", 4));
