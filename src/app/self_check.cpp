@@ -263,10 +263,22 @@ void CheckSysopConfig(Checks& checks) {
     CheckProgram(checks, "archiver", FirstWord(config.archiverCommand));
 }
 
-int64_t CountLines(const std::string& fileName) {
+struct ArticleRead {
+    int64_t lines = 0;
+    TextCoding coding = TextCoding::Cp437;
+};
+
+// The article's lines as the reader counts them, and the coding it is read in,
+// in one pass.
+ArticleRead ReadArticle(const MenuFileRecord& article) {
     LineCounter counter;
-    ReadFileInBlocks(fileName, [&](std::string_view block) { CountLinesIn(counter, block); });
-    return FinishLineCount(counter);
+    TextCodingScan coding;
+    ReadFileInBlocks(article.fileName, [&](std::string_view block) {
+        CountLinesIn(counter, block);
+        coding.Feed(block);
+    });
+    const bool art = ToUpper(article.articleType) == "A";
+    return {FinishLineCount(counter), coding.Coding(art ? TextKind::Art : TextKind::Text)};
 }
 
 // The problems of one article slot, if any; true when it has none.
@@ -280,7 +292,9 @@ bool CheckArticle(Checks& checks, const std::string& menuFile, int slot,
     if (article.description == kEmptySlot) return true;  // the verifier does not count it
     int64_t lines = 0;
     try {
-        lines = CountLines(article.fileName);
+        const ArticleRead read = ReadArticle(article);
+        lines = read.lines;
+        if (read.coding == TextCoding::Utf8) checks.Ok(what + ": read as UTF-8, shown in CP437");
     } catch (const FileError& error) {
         checks.Fail(what + ": " + WhyFailed(error));
         return false;

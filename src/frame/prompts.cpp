@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frame/ansi_block.h"
 #include "frame/caller_input.h"
 #include "door/caller_line.h"
 #include "frame/door_run.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int16_t kPromptRow = 23;
 constexpr int kLinesPerPage = 21;
-constexpr size_t kAnsiProbeLines = 3;
 constexpr int64_t kShortestTopTenPointer = 10;
 constexpr std::array<int16_t, 14> kTopTenColours{15, 10, 14, 12, 11, 11, 11,
                                                  11, 11, 11, 11, 11, 11, 14};
@@ -61,40 +61,6 @@ void Prompt(Door& door, const PromptTexts& texts) {
         state.cursorRow = savedRow;
         state.cursorColumn = savedColumn;
     }
-}
-
-// A file whose first lines save the cursor ("[s") is ANSI art: it places itself.
-bool IsAnsiBlock(TextFileReader& file) {
-    std::string piece;
-    bool lineEnded = false;
-    char before = 0;  // the last byte of the line's piece before, for a "[s" across two
-    for (size_t lines = 0; lines < kAnsiProbeLines;) {
-        if (!file.ReadLinePiece(piece, lineEnded, kCallerPieceBytes)) return false;
-        if (piece.find("[s") != std::string::npos) return true;
-        if (before == '[' && !piece.empty() && piece[0] == 's') return true;
-        before = piece.empty() ? 0 : piece.back();
-        if (lineEnded) {
-            ++lines;
-            before = 0;
-        }
-    }
-    return false;
-}
-
-// The lines joined, without their ends, and one NUL after them.
-void ShowAnsiBlock(Door& door, TextFileReader& file) {
-    DoorState& state = door.state;
-    std::string piece;
-    bool lineEnded = false;
-    size_t lines = 0;
-    while (file.ReadLinePiece(piece, lineEnded, kCallerPieceBytes)) {
-        if (state.localDisplay) WriteConsoleDevice(door, piece);
-        if (!state.localMode) SendToCaller(door, piece);
-        if (lineEnded) ++lines;
-    }
-    if (state.localDisplay) WriteConsoleDevice(door, "\r\n");
-    if (!state.localMode) SendToCaller(door, std::string(1, '\0'));
-    state.cursorRow = static_cast<int16_t>(std::min<size_t>(lines, INT16_MAX));
 }
 
 // The file's next line, a piece at a time but for the markup form, which
@@ -143,7 +109,7 @@ void PressEnterOrExit(Door& door) {
 }
 
 void ShowFile(Door& door, std::string& screenFile, int16_t pauseAfter, int16_t displayMode,
-              EmptyFile empty) {
+              EmptyFile empty, TextKind shownAs) {
     screenFile = Trim(screenFile);
     if (!FileExists(screenFile)) {
         NewLine(door, 1);
@@ -165,7 +131,9 @@ void ShowFile(Door& door, std::string& screenFile, int16_t pauseAfter, int16_t d
             throw FileError(ErrorNumber::PastEnd, screenFile, "empty screen file: " + screenFile);
         }
         const bool ansiBlock = IsAnsiBlock(file);
-        file.Open(screenFile);
+        const TextKind kind = ansiBlock ? TextKind::Art : shownAs;
+        file.Open(screenFile, {.coding = FileTextCoding(screenFile, kind),
+                               .endsAtEofMark = kind == TextKind::Art});
         if (ansiBlock) {
             ShowAnsiBlock(door, file);
             return;

@@ -16,6 +16,7 @@ struct ReaderState {
     double linesRead = 0;        // lines consumed, counting the one about to be shown
     std::string atEnd = "N";     // "Y" once linesRead passed the article's lineCount
     TextFileReader file;
+    TextCoding coding = TextCoding::Cp437;  // the open article's; its lines come as CP437
 };
 
 struct SearchState {

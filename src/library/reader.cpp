@@ -16,8 +16,11 @@ void OpenArticleFile(Library& library) {
     library.reader.linesRead = 0;
     library.reader.atEnd = "N";
     library.reader.file.Close();
-    GuardLibraryFile(library.door,
-                     [&] { library.reader.file.Open(CurrentArticle(library).fileName); });
+    GuardLibraryFile(library.door, [&] {
+        const std::string& fileName = CurrentArticle(library).fileName;
+        library.reader.coding = FileTextCoding(fileName, TextKind::Text);
+        library.reader.file.Open(fileName, {.coding = library.reader.coding});
+    });
 }
 
 namespace {

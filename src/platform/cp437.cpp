@@ -120,6 +120,12 @@ void Utf8ToCp437::Feed(uint8_t byte, std::string& out) {
     }
 }
 
+void Utf8ToCp437::Flush(std::string& out) {
+    if (pending_ == 0) return;
+    out += '?';
+    pending_ = 0;
+}
+
 void Utf8ToCp437::Finish(std::string& out) {
     const bool wellFormed = character_ >= smallest_ && character_ <= 0x10FFFF &&
                             !(character_ >= 0xD800 && character_ <= 0xDFFF);

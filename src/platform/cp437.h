@@ -51,6 +51,9 @@ class Utf8ToCp437 {
     // typed; two when a broken sequence ends at an ASCII byte).
     void Feed(uint8_t byte, std::string& out);
     void Reset() { pending_ = 0; }
+    // The input stops here: a character broken off becomes '?'.
+    void Flush(std::string& out);
+    bool MidCharacter() const { return pending_ > 0; }
 
   private:
     void Finish(std::string& out);

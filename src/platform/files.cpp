@@ -274,8 +274,20 @@ void RemoveFile(std::string_view path) {
 
 TextFileReader::~TextFileReader() { Close(); }
 
-void TextFileReader::Open(std::string_view path) {
+TextCoding FileTextCoding(std::string_view path, TextKind kind) {
+    BlockFileReader reader(path);
+    TextCodingScan scan;
+    for (std::string_view block = reader.NextBlock(); !block.empty(); block = reader.NextBlock()) {
+        scan.Feed(block);
+        if (kind == TextKind::Art || !scan.MayBeUtf8()) break;
+    }
+    return scan.Coding(kind);
+}
+
+void TextFileReader::Open(std::string_view path, TextReading reading) {
     Close();
+    reading_ = reading;
+    converter_ = {};
     path_ = ResolvePath(path);
     fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) Fail(errno, path, "cannot open");
@@ -305,8 +317,13 @@ bool TextFileReader::Fill() {
             eof_ = true;
             return false;
         }
-        buffer_.append(chunk, static_cast<size_t>(n));
-        return true;
+        std::string_view got(chunk, static_cast<size_t>(n));
+        if (reading_.endsAtEofMark && got.find('\x1A') != std::string_view::npos) {
+            got = got.substr(0, got.find('\x1A'));
+            eof_ = true;
+        }
+        buffer_.append(got);
+        return !got.empty();
     }
 }
 
@@ -321,6 +338,17 @@ bool TextFileReader::ReadLine(std::string& line) {
 }
 
 bool TextFileReader::ReadLinePiece(std::string& piece, bool& lineEnded, size_t mostBytes) {
+    if (!ReadFilePiece(piece, lineEnded, mostBytes)) return false;
+    if (reading_.coding == TextCoding::Utf8) {
+        std::string cp437;
+        converter_.Convert(piece, cp437);
+        if (lineEnded) converter_.EndLine(cp437);
+        piece = std::move(cp437);
+    }
+    return true;
+}
+
+bool TextFileReader::ReadFilePiece(std::string& piece, bool& lineEnded, size_t mostBytes) {
     lineEnded = true;
     if (AtEnd()) {
         // A last line without an end, used up exactly by the piece before.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/text_coding.h"
 
 struct FileError : std::runtime_error {
     FileError(int number, const std::string& path, const std::string& what, int osError = 0)
@@ -50,6 +51,16 @@ void RemoveStaleWriteTemps(std::string_view path);
 void AppendToFile(std::string_view path, std::string_view bytes);
 void RemoveFile(std::string_view path);  // unlink; a missing file is no error
 
+// A file's coding (text_coding.h), read from its start as far as it takes to
+// tell: art needs its first bytes only, text is read until it cannot be UTF-8.
+TextCoding FileTextCoding(std::string_view path, TextKind kind);
+
+// How a text file's bytes become the lines read.
+struct TextReading {
+    TextCoding coding = TextCoding::Cp437;  // UTF-8 is read as CP437
+    bool endsAtEofMark = false;  // art: ^Z ends it, a SAUCE record after it is not read
+};
+
 // A text file read line by line and kept open (articles, screen files).
 class TextFileReader {
 public:
@@ -58,7 +69,8 @@ public:
     ~TextFileReader();
     TextFileReader(const TextFileReader&) = delete;
     TextFileReader& operator=(const TextFileReader&) = delete;
-    void Open(std::string_view path);  // throws FileError 53 when missing
+    // Throws FileError 53 when missing.
+    void Open(std::string_view path, TextReading reading = {});
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     bool AtEnd();
@@ -80,7 +92,10 @@ public:
 
 private:
     bool Fill();
+    bool ReadFilePiece(std::string& piece, bool& lineEnded, size_t mostBytes);
     int fd_ = -1;
+    TextReading reading_;
+    Utf8TextToCp437 converter_;
     std::string path_;
     std::string buffer_;
     size_t position_ = 0;

@@ -38,6 +38,8 @@ public:
     void MoveCursor(int row, int column);  // clamped to the screen
     int CursorRow() const { return row_; }
     int CursorColumn() const { return column_; }
+    // The last write filled column 80: the next character goes to the next row.
+    bool WrapPending() const { return pendingWrap_; }
     void ShowCursor(bool visible);
     bool CursorVisible() const { return cursorVisible_; }
 

@@ -23,8 +23,10 @@ struct SetupSession {
 struct VerifySummary {
     int articles = 0;
     std::vector<int> menus;
+    std::vector<std::string> readAsUtf8;  // the articles' file names, in menu order
 };
-// "Verified 42 articles in 3 menus; line counts stored in menu1.cfg to menu3.cfg."
+// "Verified 42 articles in 3 menus; line counts stored in menu1.cfg to menu3.cfg.",
+// then " Read as UTF-8: CAFE.TXT and NOTES.TXT." when any is.
 std::string VerifiedText(const VerifySummary& summary);
 
 void ConfigWizard(SetupSession& session);    // item 1

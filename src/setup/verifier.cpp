@@ -56,9 +56,15 @@ void DrawProgress(Platform& platform, const std::string& fileName, int64_t lines
 // the screen ends as if it had been redrawn before every line, showing one
 // less than the count, but it is drawn only between blocks read, and at most
 // once per kProgressIntervalMilliseconds.
-int64_t CountArticleLines(Platform& platform, const std::string& fileName) {
+struct ArticleCount {
+    int64_t lines = 0;
+    TextCoding coding = TextCoding::Cp437;  // as the door reads it
+};
+
+ArticleCount CountArticleLines(Platform& platform, const std::string& fileName, TextKind kind) {
     Clock& clock = platform.clock;
     LineCounter counter;
+    TextCodingScan coding;
     bool started = false;
     long long nextDrawMilliseconds = 0;
     ReadFileInBlocks(fileName, [&](std::string_view block) {
@@ -75,16 +81,17 @@ int64_t CountArticleLines(Platform& platform, const std::string& fileName) {
             nextDrawMilliseconds = clock.Milliseconds() + kProgressIntervalMilliseconds;
         }
         CountLinesIn(counter, block);
+        coding.Feed(block);
     });
     int64_t count = FinishLineCount(counter);
     if (count > 1) DrawProgress(platform, fileName, count - 1);
     PresentConsole(platform);
-    return count;
+    return {count, coding.Coding(kind)};
 }
 
 // A menu file whose records come out as they were read is left alone, which
 // spares a rewrite and its flush to disk. Returns the articles counted.
-int VerifyMenu(Platform& platform, int menuNumber) {
+int VerifyMenu(Platform& platform, int menuNumber, std::vector<std::string>& readAsUtf8) {
     std::string menuFile = VerifierMenuFileName(menuNumber);
     std::string bytes = ReadFileBytes(menuFile);
     MenuFileRecords records = ParseMenuFile(bytes, menuFile);
@@ -92,7 +99,10 @@ int VerifyMenu(Platform& platform, int menuNumber) {
     for (int slot = 1; slot <= kArticleSlots; ++slot) {
         MenuFileRecord& record = records[slot];
         if (record.description == kEmptySlot) continue;
-        record.lineCount = static_cast<double>(CountArticleLines(platform, record.fileName));
+        const TextKind kind = ToUpper(record.articleType) == "A" ? TextKind::Art : TextKind::Text;
+        const ArticleCount count = CountArticleLines(platform, record.fileName, kind);
+        record.lineCount = static_cast<double>(count.lines);
+        if (count.coding == TextCoding::Utf8) readAsUtf8.push_back(record.fileName);
         ++counted;
     }
     std::string text = MenuFileText(records);
@@ -100,17 +110,24 @@ int VerifyMenu(Platform& platform, int menuNumber) {
     return counted;
 }
 
+// "A", "A and B", "A, B and C".
+std::string NamesListed(const std::vector<std::string>& names) {
+    std::string listed;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) listed += i + 1 == names.size() ? " and " : ", ";
+        listed += names[i];
+    }
+    return listed;
+}
+
 // "menu1.cfg to menu3.cfg" for a run of menus, else "menu1.cfg, menu4.cfg and menu9.cfg".
 std::string MenuFileNames(const std::vector<int>& menus) {
     const bool run = menus.back() - menus.front() + 1 == static_cast<int>(menus.size());
     if (menus.size() > 2 && run)
         return MenuFileName(menus.front()) + " to " + MenuFileName(menus.back());
-    std::string names;
-    for (size_t i = 0; i < menus.size(); ++i) {
-        if (i > 0) names += i + 1 == menus.size() ? " and " : ", ";
-        names += MenuFileName(menus[i]);
-    }
-    return names;
+    std::vector<std::string> names;
+    for (int menu : menus) names.push_back(MenuFileName(menu));
+    return NamesListed(names);
 }
 
 std::string Counted(int count, const char* thing) {
@@ -141,7 +158,7 @@ VerifySummary VerifyAllMenus(Platform& platform) {
     PresentConsole(platform);
     VerifySummary summary;
     for (int menu = 1; menu <= kMenuCount; ++menu) {
-        const int counted = VerifyMenu(platform, menu);
+        const int counted = VerifyMenu(platform, menu, summary.readAsUtf8);
         summary.articles += counted;
         if (counted > 0) summary.menus.push_back(menu);
     }
@@ -150,7 +167,9 @@ VerifySummary VerifyAllMenus(Platform& platform) {
 
 std::string VerifiedText(const VerifySummary& summary) {
     if (summary.menus.empty()) return "Verified 0 articles: every menu is empty.";
-    return "Verified " + Counted(summary.articles, "article") + " in " +
-           Counted(static_cast<int>(summary.menus.size()), "menu") + "; line counts stored in " +
-           MenuFileNames(summary.menus) + ".";
+    std::string text = "Verified " + Counted(summary.articles, "article") + " in " +
+                       Counted(static_cast<int>(summary.menus.size()), "menu") +
+                       "; line counts stored in " + MenuFileNames(summary.menus) + ".";
+    if (!summary.readAsUtf8.empty()) text += " Read as UTF-8: " + NamesListed(summary.readAsUtf8) + ".";
+    return text;
 }

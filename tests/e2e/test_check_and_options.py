@@ -221,6 +221,21 @@ def test_check_names_the_line_the_door_takes_from_door32_sys(demo, door32, stdin
                             ' 38400')
 
 
+def test_check_names_the_articles_read_as_utf8(demo):
+    directory, env = demo
+    (directory / "CREME.TXT").write_bytes("Caf\u00e9 cr\u00e8me\r\n".encode())
+    (directory / "BOX.ANS").write_bytes(b"\x1b[s\xc4\xb3\r\n")  # CP437 art, UTF-8 by chance
+    menu3 = read_lines(directory / "menu3.cfg")
+    menu3[3] = '"Creme","CREME.TXT",1,"T",7'
+    menu3[4] = '"Box","BOX.ANS",1,"A",7'
+    put_lines(directory / "menu3.cfg", menu3)
+    code, lines, summary = check(directory, env)
+    assert code == 0
+    assert [line for line in lines if "UTF-8" in line] == [
+        "ok       menu3.cfg article 4, CREME.TXT: read as UTF-8, shown in CP437"]
+    assert "ok       menu3.cfg: 5 article(s), every file there, line counts as stored" in lines
+
+
 def test_check_warns_of_articles_no_caller_can_reach(demo):
     directory, env = demo
     titles = read_lines(directory / "menu.cfg")

@@ -58,10 +58,23 @@ def broken_library(directory):
     put(directory, "menu3.cfg", menu_file('"Gone","gone.txt",5,"T",7'))
 
 
+def utf8_library(directory):
+    """Two articles written on Linux, one CP437 picture that is valid UTF-8 by chance."""
+    prepared_library(directory)
+    put(directory, "CREME.TXT", "Caf\u00e9 cr\u00e8me\r\n".encode())
+    put(directory, "NOTES.TXT", "\ufeffNotes\r\n".encode())
+    put(directory, "BOX.ANS", b"\x1b[s\xc4\xb3\r\n")
+    put(directory, "menu3.cfg", menu_file('"Creme","CREME.TXT",0,"T",7', '"Box","BOX.ANS",0,"A",7',
+                                          '"Notes","NOTES.TXT",0,"T",7'))
+
+
 def test_verify_leaves_its_last_words_on_the_normal_screen(door_run, tmp_path):
     cases = [
         (prepared_library, 0,
          ["Verified 3 articles in 1 menu; line counts stored in menu2.cfg."]),
+        (utf8_library, 0,
+         ["Verified 6 articles in 2 menus; line counts stored in menu2.cfg and menu3.cfg. Read as"
+          " UTF-8: CREME.TXT and NOTES.TXT."]),
         (broken_library, 1,
          ["File not found (gone.txt)", "File: gone.txt   Working directory: {directory}"]),
     ]

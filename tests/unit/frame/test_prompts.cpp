@@ -88,8 +88,8 @@ TEST_P(AnsiBlockTest, SaveCursorInTheFirstThreeLinesSendsTheFileInOnePiece) {
 
     Show("art.ans");
 
-    std::string joined;
-    for (const auto& line : lines) joined += line;
+    std::string joined;  // short rows keep their line ends
+    for (const auto& line : lines) joined += (joined.empty() ? "" : "\r\n") + line;
     if (c.block) {
         EXPECT_NE(Sent().find(joined + std::string(1, '\0')), std::string::npos);
         EXPECT_EQ(Occurrences(Sent(), "to Exit"), 0);
@@ -139,6 +139,85 @@ TEST_F(PromptTest, StatusRowsComeBackAfterAFileClearedThem) {
     }
 }
 
+struct ArtLinesCase {
+    const char* name;
+    std::string file;  // saved by the artist's editor, CR LF after each row
+    std::string sent;  // from the first line on, up to the NUL after the picture
+    std::vector<std::string> rows;  // the sysop's copy, from row 1
+};
+
+const std::string kFullRow = std::string(79, '#') + "|";
+const std::string kSauce = std::string(1, '\x1A') + "SAUCE00Picture by someone" +
+                           std::string(96, ' ');
+
+class ArtLinesTest : public PromptTest, public ::testing::WithParamInterface<ArtLinesCase> {};
+
+TEST_P(ArtLinesTest, EachRowWhereTheArtistPutIt) {
+    const ArtLinesCase& c = GetParam();
+    Put("art.ans", c.file);
+    Show("art.ans");
+    const std::string sent = Sent().substr(Sent().find("\x1b[s"));
+    EXPECT_EQ(sent.substr(0, sent.find('\0') + 1), c.sent + std::string(1, '\0'));
+    for (size_t row = 0; row < c.rows.size(); ++row)
+        EXPECT_EQ(Row(static_cast<int>(row + 1)), c.rows[row]) << "row " << row + 1;
+    EXPECT_EQ(Sent().find("SAUCE"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ArtLinesTest,
+    ::testing::Values(
+        ArtLinesCase{"ShortRowsKeepTheirEnds", "\x1b[s\x1b[31mRED LINE ONE\r\nplain line two\r\n",
+                     "\x1b[s\x1b[31mRED LINE ONE\r\nplain line two",
+                     {"RED LINE ONE", "plain line two"}},
+        ArtLinesCase{"AFullRowHasMovedOnAlready", "\x1b[s" + kFullRow + "\r\nnext\r\n",
+                     "\x1b[s" + kFullRow + "next", {kFullRow, "next"}},
+        ArtLinesCase{"AFullRowThenItsColourReset",
+                     "\x1b[s" + kFullRow + "\x1b[0m\r\nnext\r\n",
+                     "\x1b[s" + kFullRow + "\x1b[0mnext", {kFullRow, "next"}},
+        ArtLinesCase{"TwoFullRowsInOneLine", "\x1b[s" + kFullRow + kFullRow + "\r\nnext\r\n",
+                     "\x1b[s" + kFullRow + kFullRow + "next", {kFullRow, kFullRow, "next"}},
+        ArtLinesCase{"RowsPlacedByCursorMoves",
+                     "\x1b[s\x1b[3;5Hthree\r\n\x1b[1;33m\x1b[2;1Htwo\r\n\x1b[2Jone\r\n",
+                     "\x1b[s\x1b[3;5Hthree\x1b[1;33m\x1b[2;1Htwo\x1b[2Jone", {"one"}},
+        ArtLinesCase{"ARelativeMoveStartsFromTheNextRow", "\x1b[sA\r\n\x1b[3Cb\r\n",
+                     "\x1b[sA\r\n\x1b[3Cb", {"A", "   b"}},
+        ArtLinesCase{"EndsAtTheEofMark", "\x1b[s\x1b[1;1Hart\r\n" + kSauce,
+                     "\x1b[s\x1b[1;1Hart", {"art", ""}},
+        ArtLinesCase{"EofMarkInsideALine", "\x1b[sone\r\ntwo" + kSauce + "\r\nthree\r\n",
+                     "\x1b[sone\r\ntwo", {"one", "two", ""}}),
+    [](const ::testing::TestParamInfo<ArtLinesCase>& info) { return std::string(info.param.name); });
+
+struct ScreenCodingCase {
+    const char* name;
+    std::string file, sent;
+};
+
+// Text written in UTF-8 reaches the caller in CP437; art stays CP437 unless it
+// says otherwise with a byte-order mark.
+TEST_F(PromptTest, ScreenFilesWrittenInUtf8AreSentInCp437) {
+    const ScreenCodingCase cases[] = {
+        {"Utf8Text", "Caf\xC3\xA9 cr\xC3\xA8me\r\n", "Caf\x82 cr\x8Ame"},
+        {"Cp437Text", "Caf\x82 \xC3\xA9\r\n", "Caf\x82 \xC3\xA9"},
+        {"ArtValidUtf8ByChance", "\x1b[s\xC4\xB3\xC4\xB3\r\n", "\x1b[s\xC4\xB3\xC4\xB3"},
+        {"ArtWithAMark", "\xEF\xBB\xBF\x1b[s\xE2\x94\x80\xE2\x94\x82\r\n", "\x1b[s\xC4\xB3"},
+    };
+    for (const ScreenCodingCase& c : cases) {
+        fake.line.sent.clear();
+        Put("screen.scr", c.file);
+        Show("screen.scr");
+        EXPECT_NE(Sent().find(c.sent + std::string(1, '\0')), std::string::npos) << c.name;
+        EXPECT_EQ(Sent().find("\xEF\xBB\xBF"), std::string::npos) << c.name;
+    }
+}
+
+// Text is not art: a ^Z in it is shown as before.
+TEST_F(PromptTest, TextFilesDoNotEndAtAnEofMark) {
+    Put("note.txt", "one\r\ntwo\x1A\r\nthree\r\n");
+    Show("note.txt");
+    EXPECT_NE(Sent().find("two\x1A"), std::string::npos);
+    EXPECT_NE(Sent().find("three"), std::string::npos);
+}
+
 TEST_F(PromptTest, MissingFileIsReportedWithABellAndNoPause) {
     const Ending ending = Show("nothere.scr", 1);
 
@@ -173,7 +252,7 @@ TEST_F(PromptTest, LinesLongerThanAReadPieceAreShownWhole) {
     const std::string art = std::string(65535, 'x') + "\x1b[s" + std::string(140000, 'y');
     Put("art.ans", CrLfLines({art, "end"}));
     Show("art.ans");
-    EXPECT_NE(Sent().find(art + "end" + std::string(1, '\0')), std::string::npos);
+    EXPECT_NE(Sent().find(art + "\r\nend" + std::string(1, '\0')), std::string::npos);
 
     fake.line.sent.clear();
     const std::string text = std::string(200000, 't');

@@ -76,6 +76,36 @@ TEST_F(ReaderTest, PageColoursKeyBarAndEndMark) {
     EXPECT_TRUE(Blinks(23, 77));
 }
 
+struct CodingCase {
+    const char* name;
+    std::vector<std::string> lines;  // the article's bytes, line by line
+    std::vector<std::string> rows;   // the CP437 the caller is sent
+    TextCoding coding;
+};
+
+// A whole article is one or the other: one CP437 byte that is no UTF-8 keeps
+// every line as it is.
+TEST_F(ReaderTest, AnArticleWrittenInUtf8IsShownInCp437) {
+    const CodingCase cases[] = {
+        {"Utf8", {"Caf\xC3\xA9 cr\xC3\xA8me", "1 \xE2\x82\xAC, \xE2\x94\x80\xE2\x94\x82"},
+         {"Caf\x82 cr\x8Ame", "1 ?, \xC4\xB3"}, TextCoding::Utf8},
+        {"Utf8WithAMark", {"\xEF\xBB\xBFplain", "na\xC3\xAFve"}, {"plain", "na\x8Bve"},
+         TextCoding::Utf8},
+        {"Cp437", {"Caf\x82 cr\x8Ame", "\xC3\xA9"}, {"Caf\x82 cr\x8Ame", "\xC3\xA9"},
+         TextCoding::Cp437},
+    };
+    for (const CodingCase& c : cases) {
+        fake.line.sent.clear();
+        ChooseMenuWithLines(c.lines, static_cast<int>(c.lines.size()));
+        RunTo(Screen::ReadArticle, {Screen::ReaderKeyWait});
+        EXPECT_EQ(library.reader.coding, c.coding) << c.name;
+        for (size_t row = 0; row < c.rows.size(); ++row) {
+            EXPECT_EQ(Row(static_cast<int>(row + 1)), c.rows[row]) << c.name;
+            EXPECT_NE(fake.line.sent.find(c.rows[row]), std::string::npos) << c.name;
+        }
+    }
+}
+
 TEST_F(ReaderTest, ArticleLinesGoThroughTheMarkupPrinter) {
     ChooseMenu(1, "Menu");
     WriteMenuFile("menu1.cfg", {"\"Coloured\",\"COL.TXT\",1,\"T\",7"});

@@ -54,6 +54,14 @@ TEST_F(SearchTest, TheFoundLineShowsCp437CapitalsWhereTheSetHasThem) {
     EXPECT_EQ(library.search.foundLine, "CAF\x90 CR\x8AME \xA5 \xE1");
 }
 
+// The search looks at the CP437 text an article written in UTF-8 is shown as.
+TEST_F(SearchTest, AUtf8ArticleIsSearchedInCp437) {
+    ASSERT_EQ(Search(LinesWith(30, {{5, "Cafe au lait"}, {9, "Caf\xC3\xA9 au lait"}}), "F\x90 AU"),
+              Screen::SearchChoice);
+    EXPECT_EQ(library.search.foundLine, "CAF\x90 AU LAIT");
+    EXPECT_EQ(Row(2), "Line 10");
+}
+
 TEST_F(SearchTest, FindOnTheLastLineEndsAtOnceAndTakesOnlyM) {
     ASSERT_EQ(Search(LinesWith(25, {{25, "the needle"}}), "NEEDLE"), Screen::SearchChoice);
     EXPECT_EQ(Row(1), "THE NEEDLE");

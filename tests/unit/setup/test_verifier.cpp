@@ -225,6 +225,25 @@ TEST(Verifier, LastWordsNameWhatWasCounted) {
     }
 }
 
+// The articles the door reads as UTF-8 are named; their line counts are those
+// of the bytes, as for any article. Art is CP437 without a byte-order mark.
+TEST(Verifier, LastWordsNameTheArticlesReadAsUtf8) {
+    SetupRig rig;
+    PutMenuFiles({});
+    PutFile("cafe.txt", "Caf\xC3\xA9\r\ncr\xC3\xA8me\r\n\r\n");
+    PutFile("dos.txt", "Caf\x82\r\n");
+    PutFile("box.ans", "\x1b[s\xC4\xB3\r\n");
+    PutFile("marked.ans", "\xEF\xBB\xBF\x1b[s\r\n");
+    PutFile("menu2.cfg", MenuFileWith({"\"A\",\"cafe.txt\",0,\"T\",7", "\"B\",\"dos.txt\",0,\"T\",7",
+                                       "\"C\",\"box.ans\",0,\"A\",7",
+                                       "\"D\",\"marked.ans\",0,\"A\",7"}));
+    EXPECT_EQ(VerifyCommand(rig.platform), 0);
+    EXPECT_EQ(rig.mirror.leftLines,
+              std::vector<std::string>{"Verified 4 articles in 1 menu; line counts stored in "
+                                       "menu2.cfg. Read as UTF-8: cafe.txt and marked.ans."});
+    EXPECT_NE(FileBytes("menu2.cfg").find("\"A\",\"cafe.txt\",3,\"T\",7"), std::string::npos);
+}
+
 // SETUP leaves what its items 3 and 4 did; a failure leaves its report and
 // the file with the directory it was looked for in.
 TEST(Verifier, SetupLeavesTheLatestVerificationAndStatistics) {
