@@ -241,3 +241,25 @@ def test_items_1_and_5_write_a_first_welcome_and_farewell(door_run, tmp_path):
     assert (bare / "goodbye.scr").read_bytes().startswith(
         b"\x1b[1;33m              Thank you for visiting the library of this BBS\x1b[0m\r\n")
     assert (bare / "hello.scr").exists()
+
+
+SYSOP_TYPED = [  # a title and a description typed on the sysop's UTF-8 terminal, as stored
+    ("Caf\u00e9 cr\u00e8me", b"Caf\x82 cr\x8ame"),
+    ("\u00d1and\u00fa, \u00c4rger \u2500 \u00df", b"\xa5and\xa3, \x8erger \xc4 \xe1"),
+]
+
+
+def test_editor_stores_what_the_sysop_types_in_cp437(door_run, tmp_path):
+    put_fresh_library(tmp_path)
+    put_lines(tmp_path / "MENU.TXT", ["one line"])
+    (title, title_bytes), (description, description_bytes) = SYSOP_TYPED
+    run = start_setup(door_run, tmp_path)
+    answer(run.sysop, "5", "3", "c", title)
+    run.sysop.wait_for(row(" 3.] " + title))
+    answer(run.sysop, "3", "e", "7", f'"{description}"', "MENU.TXT", "t", "2")
+    run.sysop.wait_for(row(" 7.] " + description))
+    answer(run.sysop, "99", "99", "6")
+    assert run.wait_exit() == 0
+    assert (tmp_path / "menu.cfg").read_bytes().split(b"\r\n")[2] == b'"' + title_bytes + b'"'
+    assert (tmp_path / "menu3.cfg").read_bytes().split(b"\r\n")[6] == (
+        b'"' + description_bytes + b'","MENU.TXT",1,"t",2')
