@@ -439,13 +439,26 @@ int64_t TextFileReader::SkipLinesWithout(const std::function<size_t(std::string_
             count = mostLines - passed;
             lines = lines.substr(0, PastLines(lines, count));
         }
-        const size_t found = find(lines);
-        if (found != std::string_view::npos) {
-            const size_t end = LastLineEnd(lines.substr(0, found));
-            const size_t lineStart = end == std::string_view::npos ? 0 : end + 1;
-            position_ += lineStart;
-            return passed + LinesIn(lines.substr(0, lineStart));
+        // A UTF-8 file is looked at in the CP437 it is read as, whose line
+        // ends are those of its bytes.
+        const bool utf8 = reading_.coding == TextCoding::Utf8;
+        Utf8TextToCp437 convertedTo = converter_;
+        if (utf8) {
+            skipText_.clear();
+            convertedTo.Convert(lines, skipText_);
         }
+        const std::string_view looked = utf8 ? std::string_view(skipText_) : lines;
+        const size_t found = find(looked);
+        if (found != std::string_view::npos) {
+            const size_t end = LastLineEnd(looked.substr(0, found));
+            const size_t lineStart = end == std::string_view::npos ? 0 : end + 1;
+            const int64_t linesBefore = LinesIn(looked.substr(0, lineStart));
+            const size_t bytesBefore = utf8 ? PastLines(lines, linesBefore) : lineStart;
+            if (utf8) converter_.Convert(lines.substr(0, bytesBefore), skipText_);
+            position_ += bytesBefore;
+            return passed + linesBefore;
+        }
+        if (utf8) converter_ = convertedTo;
         position_ += lines.size();
         passed += count;
     }

@@ -96,6 +96,7 @@ private:
     int fd_ = -1;
     TextReading reading_;
     Utf8TextToCp437 converter_;
+    std::string skipText_;  // a UTF-8 file's lines being passed, in CP437
     std::string path_;
     std::string buffer_;
     size_t position_ = 0;

@@ -6,6 +6,7 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/text_coding.h"
 
 namespace {
 
@@ -199,7 +200,8 @@ struct FoundPage {
 
 std::vector<FoundPage> PagesFoundLineByLine(const std::string& bytes, int lineCount,
                                             const std::string& keyword) {
-    const std::vector<std::string> lines = SplitTextLines(bytes);
+    const bool utf8 = CodingOf(bytes, TextKind::Text) == TextCoding::Utf8;
+    const std::vector<std::string> lines = SplitTextLines(utf8 ? Utf8AsCp437(bytes) : bytes);
     const auto readable = [&](int number) {
         return number <= lineCount && number <= static_cast<int>(lines.size());
     };
@@ -300,6 +302,11 @@ INSTANTIATE_TEST_SUITE_P(
         ArticleCase{"AccentedPairs", Article(30, "\n") + "caf\x82 \x90T\x82\n" + Article(30, "\n"),
                     61, "\x90t\x82"},
         ArticleCase{"NotFound", Article(500, "\n"), 500, "needle"},
+        // Written on Linux: searched in the CP437 it is shown in.
+        ArticleCase{"Utf8", Article(3000, " caf\xC3\xA9 cr\xC3\xA8me\r\n"), 3000, "99 CAF\x90 CR\x8AME"},
+        ArticleCase{"Utf8WithAMarkFoundInTheFirstLine",
+                    "\xEF\xBB\xBFquill \xE2\x94\x80\n" + Article(60, " \xC3\xB1\n"), 61, "QUILL \xC4"},
+        ArticleCase{"Utf8KeywordAcrossAFill", KeywordAcrossAFill() + "\xC3\xA9\n", 10000, "quill"},
         ArticleCase{"EmptyLines", std::string(5000, '\n') + "quill\n" + std::string(30, '\n'), 9000, "quill"}));
 
 }  // namespace
