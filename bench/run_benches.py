@@ -43,6 +43,9 @@ sys.path.insert(0, str(HERE))
 
 import ptyrun  # noqa: E402
 import many_nodes  # noqa: E402
+import door_rows  # noqa: E402
+
+PTYCLOCK = None  # built into the scratch directory at the start
 
 sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
 from doorharness import _Screen, _Stream  # noqa: E402  pyte with the scrolls ncurses sends
@@ -54,17 +57,6 @@ SETUP_KEYS = b"4\rn\r6\r"  # statistics, keep the log, leave
 
 def crlf(lines):
     return b"".join(line.encode("cp437") + b"\r\n" for line in lines)
-
-
-def median_pairs(ours, anchor, pairs):
-    """Medians (seconds) of ours() and anchor(), run in turn pairs times after a warm-up each."""
-    ours()
-    anchor()
-    a, b = [], []
-    for _ in range(pairs):
-        a.append(ours())
-        b.append(anchor())
-    return statistics.median(a), statistics.median(b)
 
 
 # --- statistics -------------------------------------------------------------
@@ -118,22 +110,29 @@ def check_stats(directory, counts):
     assert shown == counts, "STATS.TXT does not hold the log's counts"
 
 
-def bench_statistics(quillo, directory, lines, pairs):
+def timed(directory, program, keys=b""):
+    """Fork to exit of program on a terminal of its own, keys typed ahead there."""
+    run = door_rows.Run(PTYCLOCK, directory, [(keys, 0)], program, ["--console-keys"])
+    assert run.exit == 0, f"{program[0]} ended with {run.exit}"
+    return run.elapsed
+
+
+def bench_statistics(quillo, directory, lines, pairs, per_text=False):
+    """(ours, one grep -ci) spreads; with per_text also a grep -c per text."""
     counts = statistics_case(directory, lines)
-
-    def ours():
-        seconds, _, code = ptyrun.run([quillo, "SETUP"], directory, SETUP_KEYS)
-        assert code == 0, f"quillo SETUP ended with {code}"
-        return seconds
-
-    def grep():
-        seconds, output, _ = ptyrun.run(["/usr/bin/grep", "-ci", "opened", "quillo.log"], directory)
-        assert int(output.split()[0]) == counts[0]
-        return seconds
-
-    result = median_pairs(ours, grep, pairs)
+    grep = subprocess.run(["grep", "-ci", "opened", "quillo.log"], cwd=directory, capture_output=True)
+    assert int(grep.stdout.split()[0]) == counts[0]
+    ours = lambda: timed(directory, [quillo, "SETUP"], SETUP_KEYS)
+    result = door_rows.pairs_of(ours, lambda: timed(directory, ["/usr/bin/grep", "-ci", "opened",
+                                                                 "quillo.log"]), pairs)
     check_stats(directory, counts)
-    return result
+    if not per_text:
+        return result
+    # What a sysop would script: one grep -c for the visits and one per text.
+    (directory / "texts").write_text("DOOR OPENED\n" + "".join(f"ARTICLE READ: {n}\n" for n in NAMES))
+    script = 'while IFS= read -r text; do grep -cF "$text" quillo.log; done < texts'
+    each = door_rows.pairs_of(ours, lambda: timed(directory, ["/bin/sh", "-c", script]), pairs)
+    return result, each
 
 
 # --- VERIFY -----------------------------------------------------------------
@@ -150,22 +149,26 @@ def write_article_library(directory, lines):
                                    for n in range(start, min(lines, start + step))))
 
 
-def bench_verify(quillo, directory, lines, pairs):
+def bench_verify(quillo, directory, lines, pairs, first=False):
+    """VERIFY against wc -l; first: each VERIFY finds the count stale and
+    writes the menu file (the warm-up would store it otherwise)."""
     write_article_library(directory, lines)
     last = {}
+    stale = (directory / "menu1.cfg").read_bytes()
 
     def ours():
-        seconds, output, code = ptyrun.run([quillo, "VERIFY"], directory)
-        assert code == 0, f"quillo VERIFY ended with {code}"
-        last["output"] = output
+        if first:
+            (directory / "menu1.cfg").write_bytes(stale)
+        seconds, output, code = ptyrun.run([quillo, "VERIFY"], directory) if not last else (
+            timed(directory, [quillo, "VERIFY"]), None, 0)
+        if output is not None:
+            last["output"] = output
         return seconds
 
     def wc():
-        seconds, output, _ = ptyrun.run(["/usr/bin/wc", "-l", "big.txt"], directory)
-        assert int(output.split()[0]) == lines
-        return seconds
+        return timed(directory, ["/usr/bin/wc", "-l", "big.txt"])
 
-    result = median_pairs(ours, wc, pairs)
+    result = door_rows.pairs_of(ours, wc, pairs)
     menu1 = (directory / "menu1.cfg").read_bytes().split(b"\r\n")[0].split(b",")
     assert float(menu1[2]) == lines, menu1  # older builds store 1E+07
     screen = _Screen(ptyrun.COLUMNS, ptyrun.ROWS)
@@ -177,146 +180,44 @@ def bench_verify(quillo, directory, lines, pairs):
 
 # --- title and page paint ---------------------------------------------------
 
-LONG_LINES = 120
+LONG_LINES = 260
 WORDS = "the quick brown fox jumps over a lazy dog while the sysop reads the log".split()
+VISIT_KEYWORD = "250 "  # line 250 alone, past the visit's 10 pages
+SEARCH_BYTES = 50_000_000
+SEARCH_KEYWORD = "needle"
 
 
-def door_library(directory):
-    """The demo library with a long article of full lines as menu 3's article 4."""
+def door_library(directory, lines=LONG_LINES, last_line=None):
+    """The demo library with a long article of full lines as menu 3's article 4;
+    last_line ends it instead of its last numbered line."""
     shutil.copytree(HERE.parent / "demo", directory)
     for name in os.listdir(directory):
         if name.upper() in ("PORTIC.ERR", "QUILLO.LOG"):
             os.remove(directory / name)
-    lines = [(f"{n:3d} " + " ".join(WORDS[(n + k) % len(WORDS)] for k in range(14)))[:76]
-             for n in range(1, LONG_LINES + 1)]
-    (directory / "LONG.TXT").write_bytes(crlf(lines))
+    numbered = lambda n: (f"{n:3d} " + " ".join(WORDS[(n + k) % len(WORDS)] for k in range(14)))[:76]
+    with open(directory / "LONG.TXT", "wb") as article:
+        for start in range(1, lines + 1, 100_000):
+            article.write(crlf(numbered(n) for n in range(start, min(lines, start + 99_999) + 1)))
+        if last_line:
+            article.write(crlf([last_line]))
+            lines += 1
     menu3 = (directory / "menu3.cfg").read_bytes().split(b"\r\n")
-    menu3[3] = f'"A long article","LONG.TXT",{LONG_LINES},"T",14'.encode()
+    menu3[3] = f'"A long article","LONG.TXT",{lines},"T",14'.encode()
     (directory / "menu3.cfg").write_bytes(b"\r\n".join(menu3))
     return directory
 
 
-def printf_format(data):
-    """A printf format that prints data exactly."""
-    out = []
-    for byte in data:
-        char = chr(byte)
-        if 32 <= byte < 127 and char not in "\\%'\"":
-            out.append(char)
-        else:
-            out.append("\\%03o" % byte)
-    return "".join(out)
-
-
-def title_bytes(quillo, directory):
-    door = ptyrun.DoorLine([quillo, "quillo!.cfg"], directory)
-    try:
-        size = door.wait_quiet(0.5)
-        return bytes(door.received[:size])
-    finally:
-        door.close()
-
-
-def bench_title(quillo, directory, pairs):
-    title = title_bytes(quillo, directory)
-    assert b"to Continue" in title, "no title screen"
-
-    def ours():
-        door = ptyrun.DoorLine([quillo, "quillo!.cfg"], directory)
-        try:
-            arrived = door.wait_bytes(len(title))
-            assert bytes(door.received[:len(title)]) == title, "the title's bytes differ between runs"
-            return arrived - door.started
-        finally:
-            door.close()
-
-    form = printf_format(title)
-
-    def shell():
-        writer = ptyrun.DoorLine(["/bin/sh", "-c", 'printf "$1" > "$QUILLO_COM1"', "sh", form],
-                                 directory)
-        try:
-            return writer.wait_bytes(len(title)) - writer.started
-        finally:
-            writer.close()
-
-    return median_pairs(ours, shell, pairs), title
-
-
-def open_reader(quillo, directory):
-    """A door showing page 1 of the long article, and the bytes of key N there."""
-    door = ptyrun.DoorLine([quillo, "quillo!.cfg"], directory)
-    door.wait_text(b"to Continue")
-    for keys, shown in [(b"\r", b"How it works"), (b"\r", b"Enter your selection"),
-                        (b"3\r", b"DOWNLOAD"), (b"4\r", b"  1 ")]:
-        start = len(door.received)
-        door.type(keys)
-        while shown not in door.received[start:]:
-            door.pump(1)
-    door.wait_quiet(0.5)
-    return door
-
-
-def page_bytes(door, key):
-    start = len(door.received)
-    door.type(key)
-    return bytes(door.received[start:door.wait_quiet(0.5)])
-
-
-def timed_page(line, key, page):
-    """From key, typed on a line that fell quiet, to the last byte of page."""
-    line.settle()  # the sysop's copy of the page before is drawn
-    start = len(line.received)
-    sent = time.perf_counter()
-    line.type(key)
-    arrived = line.wait_bytes(start + len(page))
-    assert bytes(line.received[start:start + len(page)]) == page, "the page differs"
-    return arrived - sent
-
-
-# The anchor: a process that has the caller's line open and writes the page in
-# one write each time a key comes. It runs on the same two pseudo-terminals
-# as the door and is timed by the same reading code, so the figure is the
-# door's own cost, not the harness's.
-RESIDENT_WRITER = """import os, sys
-page = open(sys.argv[1], "rb").read()
-line = os.open(os.environ["QUILLO_COM1"], os.O_RDWR | os.O_NOCTTY)
-while os.read(line, 1):
-    os.write(line, page)
-"""
-
-
-def bench_paint(quillo, directory, pairs):
-    door = open_reader(quillo, directory)
-    writer = None
-    try:
-        next_page = page_bytes(door, b"N")
-        back = page_bytes(door, b"P")
-        assert b" 21 " in next_page and b"  1 " in back
-
-        def ours():
-            took = timed_page(door, b"N", next_page)
-            start = len(door.received)
-            door.type(b"P")
-            door.wait_bytes(start + len(back))
-            return took
-
-        (directory / "page.bin").write_bytes(next_page)
-        writer = ptyrun.DoorLine([sys.executable, "-c", RESIDENT_WRITER, "page.bin"], directory)
-        result = median_pairs(ours, lambda: timed_page(writer, b"N", next_page), pairs)
-    finally:
-        door.close()
-        if writer is not None:
-            writer.close()
-    return result, next_page
-
-
 # --- report -----------------------------------------------------------------
 
-def row(figure, ours, anchor_name, anchor, target, unit=1000, digits=1):
-    ratio = ours / anchor
+def ms(values, digits=2):
+    median, p10, p90 = values
+    return f"{median * 1000:.{digits}f} ms ({p10 * 1000:.{digits}f}-{p90 * 1000:.{digits}f})"
+
+
+def row(figure, ours, anchor_name, anchor, target, digits=2):
+    ratio = ours[0] / anchor[0]
     mark = "" if ratio <= target else "  (over target)"
-    return (f"| {figure} | {ours * unit:.{digits}f} ms | {anchor_name} {anchor * unit:.{digits}f} ms "
+    return (f"| {figure} | {ms(ours, digits)} | {anchor_name} {ms(anchor, digits)} "
             f"| {ratio:.2f} | at most {target:g}{mark} |")
 
 
@@ -324,63 +225,93 @@ def lines_label(lines):
     return f"{lines // 1_000_000}M" if lines >= 1_000_000 else f"{lines // 1000}k"
 
 
+def door_table(quillo, scratch, pairs, idle_seconds):
+    print("| figure | ours, median (p10-p90) | anchor, median (p10-p90) | ratio | target |")
+    print("|---|---|---|---|---|")
+    directory = door_library(scratch / "search", lines=SEARCH_BYTES // 78,
+                             last_line=f"the last line, with the {SEARCH_KEYWORD} on it")
+    size = (directory / "LONG.TXT").stat().st_size
+    search = door_rows.bench_search(PTYCLOCK, quillo, directory, SEARCH_KEYWORD, pairs)
+    print(row(f"keyword search through a {size / 1e6:.0f} MB article, keyword on its last line, "
+              "Enter to the found page's last byte", *search[:1], f"grep -ci {SEARCH_KEYWORD}",
+              search[1], 1.2, 1))
+    shutil.rmtree(directory)
+    idle = many_nodes.idle_switches(quillo, door_library(scratch / "idle"), pairs, idle_seconds)
+    print(f"| an idle door at a prompt, no console, {idle_seconds:.0f} s | "
+          f"{idle[0][0]:.0f} wake-ups ({idle[0][1]:.0f}-{idle[0][2]:.0f}) | cat blocked on its line: "
+          f"{idle[1][0]:.0f} ({idle[1][1]:.0f}-{idle[1][2]:.0f}) | - | at most 4 wake-ups |")
+    directory = door_library(scratch / "door")
+    title, title_bytes = door_rows.bench_title(PTYCLOCK, quillo, directory, pairs)
+    print(row("door start to the title's last byte, with a console", *title[:1],
+              f"ptyclock writing the same {title_bytes} B", title[1], 1.3))
+    off = door_rows.page_cpu(PTYCLOCK, quillo, directory, 2 * pairs, ["--stdio"])
+    on = door_rows.page_cpu(PTYCLOCK, quillo, directory, 2 * pairs, [])
+    print(row("the sysop's mirror: door CPU per page, console on", door_rows.spread(on), "off",
+              door_rows.spread(off), 1.5, 3))
+    visit_off, visit_on, cat, visit_bytes = door_rows.bench_visit(PTYCLOCK, quillo, directory,
+                                                                  VISIT_KEYWORD, pairs)
+    print(row("one whole visit's CPU (title, menu, 10 pages, a search, quit), no console",
+              visit_off, f"cat of the same {visit_bytes / 1000:.0f} KB", cat, 3))
+    print(row("the same visit's CPU, with the console", visit_on, "cat", cat, 5))
+    paint, page_bytes = door_rows.bench_paint(PTYCLOCK, quillo, directory, pairs)
+    print(row("page paint (key N to the page's last byte), with a console", *paint[:1],
+              f"ptyclock serving the same {page_bytes} B", paint[1], 2, 3))
+    return directory
+
+
 def main():
+    global PTYCLOCK
     parser = argparse.ArgumentParser()
     parser.add_argument("quillo", nargs="?", default=str(HERE.parent / "build-release" / "quillo"))
-    parser.add_argument("--pairs", type=int, default=7)
-    parser.add_argument("--nodes", type=int, default=256)
+    parser.add_argument("--pairs", type=int, default=15)
+    parser.add_argument("--nodes", type=int, nargs="*", default=[256, 1024])
     parser.add_argument("--idle-seconds", type=float, default=30)
     parser.add_argument("--only", choices=["table", "scaling", "nodes", "others"])
     options = parser.parse_args()
     quillo = os.path.abspath(options.quillo)
     assert options.pairs >= 1
-    print(f"quillo: {quillo}; medians of {options.pairs} pairs run in turn\n")
+    print(f"quillo: {quillo}; median (p10-p90) of {options.pairs} pairs run in turn, "
+          "each run under bench/ptyclock.c\n")
 
     scale_results = {}
     with tempfile.TemporaryDirectory() as scratch:
         scratch = Path(scratch)
-        if options.only in (None, "table", "scaling"):
-            scales = SCALES if options.only != "table" else [10_000, 1_000_000, 10_000_000]
-            for lines in scales:
+        PTYCLOCK = door_rows.build_ptyclock(scratch)
+        if options.only in (None, "table"):
+            door_table(quillo, scratch, options.pairs, options.idle_seconds)
+            directory = scratch / "statistics-1M"
+            directory.mkdir()
+            one, each = bench_statistics(quillo, directory, 1_000_000, options.pairs, per_text=True)
+            print(row("statistics, 1M-line log, 225 slots", one[0], "grep -ci", one[1], 1.2, 1))
+            print(row("statistics, 1M-line log, 225 slots", each[0], "grep -c per text (226)",
+                      each[1], 1.2, 1))
+            shutil.rmtree(directory)
+            directory = scratch / "verify-first"
+            directory.mkdir()
+            first = bench_verify(quillo, directory, 1_000_000, options.pairs, first=True)
+            print(row("first VERIFY of a 1M-line article (writes menu1.cfg)", first[0], "wc -l",
+                      first[1], 1.5, 1))
+            shutil.rmtree(directory)
+            print()
+        if options.only in (None, "scaling"):
+            for lines in SCALES:
                 for kind, bench in (("statistics", bench_statistics), ("VERIFY", bench_verify)):
                     directory = scratch / f"{kind}-{lines}"
                     directory.mkdir()
                     scale_results[kind, lines] = bench(quillo, directory, lines, options.pairs)
                     shutil.rmtree(directory)
-        if options.only in (None, "table"):
-            (title, title_sent) = bench_title(quillo, door_library(scratch / "title"), options.pairs)
-            (paint, page) = bench_paint(quillo, door_library(scratch / "paint"), options.pairs)
-            r = scale_results
-            print("| figure | ours | anchor | ratio | target |")
-            print("|---|---|---|---|---|")
-            print(row("statistics, 1M-line log, 225 slots", r["statistics", 1_000_000][0], "grep -ci",
-                      r["statistics", 1_000_000][1], 1.2))
-            print(row("statistics, 10M lines", r["statistics", 10_000_000][0], "grep -ci",
-                      r["statistics", 10_000_000][1], 1.2))
-            print(row("statistics, 10k lines", r["statistics", 10_000][0], "grep -ci",
-                      r["statistics", 10_000][1], 2))
-            print(row("VERIFY, 1M-line article, on a pty", r["VERIFY", 1_000_000][0], "wc -l",
-                      r["VERIFY", 1_000_000][1], 1.5))
-            print(row("VERIFY, 10M lines, on a pty", r["VERIFY", 10_000_000][0], "wc -l",
-                      r["VERIFY", 10_000_000][1], 1.2))
-            print(row("door start to title, with a console", title[0],
-                      f"sh printf of the same {len(title_sent)} B", title[1], 1.5, digits=2))
-            print(row("page paint (key N to the last byte), with a console", paint[0],
-                      f"resident writer of the same {len(page) / 1000:.1f} KB", paint[1], 2,
-                      digits=3))
-            print()
-        if options.only in (None, "scaling"):
             print("| lines | statistics | grep -ci | ratio | VERIFY | wc -l | ratio |")
             print("|---|---|---|---|---|---|---|")
             for lines in SCALES:
                 s, g = scale_results["statistics", lines]
                 v, w = scale_results["VERIFY", lines]
-                print(f"| {lines_label(lines)} | {s * 1000:.1f} ms | {g * 1000:.1f} ms | {s / g:.2f} "
-                      f"| {v * 1000:.1f} ms | {w * 1000:.1f} ms | {v / w:.2f} |")
+                print(f"| {lines_label(lines)} | {ms(s, 1)} | {ms(g, 1)} | {s[0] / g[0]:.2f} "
+                      f"| {ms(v, 1)} | {ms(w, 1)} | {v[0] / w[0]:.2f} |")
             print()
         if options.only in (None, "nodes"):
-            many_nodes.report(quillo, door_library(scratch / "nodes"), options.nodes,
-                              options.idle_seconds)
+            for count in options.nodes:
+                many_nodes.report(quillo, door_library(scratch / f"nodes-{count}"), count,
+                                  options.idle_seconds)
     if options.only in (None, "others"):
         for script in ("run_frame_bench.py", "bench_caller_lines.py"):
             print(f"bench/{script}:")
