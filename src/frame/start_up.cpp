@@ -247,13 +247,13 @@ CallerLineChoice ChooseDoor32Line(Door& door) {
         return {"stdio", false, ""};
     }
     if (TakesCaller(handleKind)) return {handle, false, ""};
-    const std::string port = "COM" + std::to_string(state.comPort);
-    if (!door.platform.processes.GetEnv("QUILLO_" + port).empty())
-        return {"", false, named + "; QUILLO_" + port + " names the line"};
+    const std::string variable = "QUILLO_COM" + std::to_string(state.comPort);
+    if (!door.platform.processes.GetEnv(variable).empty())
+        return {"", false, named + "; " + variable + " names the line"};
     if (TakesCaller(streams) || streams == LineKind::Pipe)
         return {"stdio", false, named + "; the standard streams are taken"};
     return {"", true,
-            named + "; the standard streams are no terminal, socket or pipe, and QUILLO_" + port +
+            named + "; the standard streams are no terminal, socket or pipe, and " + variable +
                 " names no device"};
 }
 

@@ -154,10 +154,10 @@ void PosixSerialLine::TraceOpened(const std::string& name, bool opened) const {
             readFd_ == writeFd_ ? "descriptor " + std::to_string(readFd_)
                                 : "descriptors " + std::to_string(readFd_) + " and " +
                                       std::to_string(writeFd_);
-        Trace("line: " + name + ": " + DescriptorKind(readFd_) + " on " + descriptors);
+        Trace("line: " + name + ": " + DescribeDescriptor(readFd_) + " on " + descriptors);
     } else if (const std::optional<int> fd = InheritedDescriptor(name)) {
         Trace("line: " + name + ": not taken: descriptor " + std::to_string(*fd) + " is " +
-              DescriptorKind(*fd) + ", no socket or terminal");
+              DescribeDescriptor(*fd) + ", no socket or terminal");
     } else {
         Trace("line: " + name + ": not opened: " + std::strerror(error));
     }

@@ -88,7 +88,7 @@ void Trace(std::string_view event) {
     [[maybe_unused]] const ssize_t written = write(file.fd, line.data(), line.size());
 }
 
-std::string DescriptorKind(int fd) {
+std::string DescribeDescriptor(int fd) {
     struct stat info {};
     if (fstat(fd, &info) != 0) return "closed";
     if (S_ISSOCK(info.st_mode)) {

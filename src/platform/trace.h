@@ -32,6 +32,6 @@ void Trace(std::string_view event);
 
 // What a descriptor is, for the hand-over's line: "TCP socket", "Unix-domain
 // socket", "terminal /dev/pts/3", "pipe", "character device", "closed".
-std::string DescriptorKind(int fd);
+std::string DescribeDescriptor(int fd);
 // Bytes as the trace shows them: controls as \xNN ("\x1b[24;80R").
 std::string TraceBytes(std::string_view bytes);

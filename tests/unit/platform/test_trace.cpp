@@ -78,7 +78,7 @@ TEST_F(TraceTest, AFullFileMovesAsideSoTheTraceStaysWithinTwiceTheBound) {
     EXPECT_EQ(std::stoi(Events().front().substr(6)), std::stoi(Events(earlier).back().substr(6)) + 1);
 }
 
-TEST(TraceDescriptorKind, WhatTheHandedOverDescriptorIs) {
+TEST(TraceDescribeDescriptor, WhatTheHandedOverDescriptorIs) {
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
     const int tcp = socket(AF_INET, SOCK_STREAM, 0);
@@ -87,11 +87,11 @@ TEST(TraceDescriptorKind, WhatTheHandedOverDescriptorIs) {
     const PseudoTerminal terminal;
     const int closed = pipeEnds[1] + 100;
 
-    EXPECT_EQ(DescriptorKind(pair[0]), "Unix-domain socket");
-    EXPECT_EQ(DescriptorKind(tcp), "TCP socket");
-    EXPECT_EQ(DescriptorKind(pipeEnds[0]), "pipe");
-    EXPECT_EQ(DescriptorKind(terminal.slave), "terminal " + terminal.slavePath);
-    EXPECT_EQ(DescriptorKind(closed), "closed");
+    EXPECT_EQ(DescribeDescriptor(pair[0]), "Unix-domain socket");
+    EXPECT_EQ(DescribeDescriptor(tcp), "TCP socket");
+    EXPECT_EQ(DescribeDescriptor(pipeEnds[0]), "pipe");
+    EXPECT_EQ(DescribeDescriptor(terminal.slave), "terminal " + terminal.slavePath);
+    EXPECT_EQ(DescribeDescriptor(closed), "closed");
     for (const int fd : {pair[0], pair[1], tcp, pipeEnds[0], pipeEnds[1]}) close(fd);
 }
 
@@ -110,6 +110,8 @@ TEST_F(TraceTest, EveryTelnetNegotiationSentAndHeard) {
     EXPECT_EQ(Events(), (std::vector<std::string>{
                             "telnet: sent WILL ECHO",
                             "telnet: sent WILL SGA",
+                            "telnet: sent WILL BINARY",
+                            "telnet: sent DO BINARY",
                             "telnet: caller DO ECHO",
                             "telnet: caller DONT SGA",
                             "telnet: caller WILL NAWS",
