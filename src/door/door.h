@@ -68,7 +68,7 @@ struct FrameWork {
 };
 
 struct Door {
-    explicit Door(Platform& platform) : platform(platform) {}
+    explicit Door(Platform& ownPlatform) : platform(ownPlatform) {}
     DoorState state;
     FrameWork work;
     Platform& platform;
@@ -87,8 +87,8 @@ struct CallerGone {};
 
 // A trapped run-time failure: the top of the door runs DoorErrorHandler.
 struct DoorFault {
-    DoorFault(int16_t number = 0, int16_t line = 0, std::string detail = {})
-        : number(number), line(line), detail(std::move(detail)) {}
+    DoorFault(int16_t errorNumber = 0, int16_t errorLine = 0, std::string whatFailed = {})
+        : number(errorNumber), line(errorLine), detail(std::move(whatFailed)) {}
     int16_t number;
     int16_t line;
     std::string detail;  // what failed, for the system log: "cannot open COM1"

@@ -40,8 +40,8 @@ using LineReader = std::function<void(DoorState&, const std::string&)>;
 using LineWriter = std::function<std::string(const DoorState&)>;
 
 struct LineRule {
-    LineRule(int line, LineReader read, LineWriter write = {})
-        : line(line), read(std::move(read)), write(std::move(write)) {}
+    LineRule(int lineNumber, LineReader reader, LineWriter writer = {})
+        : line(lineNumber), read(std::move(reader)), write(std::move(writer)) {}
     int line = 0;
     LineReader read;             // empty: the door takes nothing from the line
     LineWriter write;            // empty: the format is never written back

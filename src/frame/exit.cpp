@@ -23,7 +23,7 @@ constexpr int kErrorTrapExitCode = 0;
 // Blanks that centre text on the 80 columns of a terminal without ANSI.
 std::string CentringBlanks(const std::string& measured) {
     const size_t length = std::min<size_t>(measured.size(), 78);
-    return std::string(static_cast<size_t>(RoundHalfEven((80.0 - length) / 2)), ' ');
+    return std::string(static_cast<size_t>(RoundHalfEven((80.0 - static_cast<double>(length)) / 2)), ' ');
 }
 
 void SayGoodbye(Door& door) {

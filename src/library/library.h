@@ -30,7 +30,7 @@ struct ActivityLog {
 };
 
 struct Library {
-    explicit Library(Door& door) : door(door) {}
+    explicit Library(Door& ownDoor) : door(ownDoor) {}
     Door& door;
     SysopConfig config;
     MenuList menus;

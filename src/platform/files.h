@@ -14,8 +14,8 @@
 #include "platform/text_coding.h"
 
 struct FileError : std::runtime_error {
-    FileError(int number, const std::string& path, const std::string& what, int osError = 0)
-        : std::runtime_error(what), errorNumber(number), path(path), osError(osError) {}
+    FileError(int number, const std::string& filePath, const std::string& what, int errnoValue = 0)
+        : std::runtime_error(what), errorNumber(number), path(filePath), osError(errnoValue) {}
     int errorNumber;
     std::string path;
     int osError;  // the errno behind it; 0 when the door itself found the fault

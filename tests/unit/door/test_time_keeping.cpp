@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TimeCase{"ExactlyUsedUp", 10, 30, 600, 600, 30, 0, 630, 30, 30, 0},
                     TimeCase{"SaturatesInsteadOfWrapping", 10, 0, 600, 600, 32767, -32768, 600, 0,
                              0, 32767}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SecondsNow, SecondsSinceMidnightWithoutCorrection) {
     const struct {

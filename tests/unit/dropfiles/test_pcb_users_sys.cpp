@@ -117,7 +117,7 @@ TEST_F(UsersSysTest, CountersAreWrittenInTheirWidths) {
 }
 
 TEST_F(UsersSysTest, LogOffAddsTheVisitAndTheDate) {
-    for (int16_t localMode : {0, 1}) {
+    for (int16_t localMode : {int16_t{0}, int16_t{1}}) {
         SCOPED_TRACE(localMode);
         WriteBytes(UsersSysPath(), UsersSysRecord());
         WriteBytes(PcboardSysPath(), PcboardSysRecord());

@@ -126,7 +126,7 @@ TEST_F(CallerInputTest, BackspaceErasesOnBothSidesButNeverPastTheStart) {
 }
 
 TEST_F(CallerInputTest, OneKeyAnswerEndsTheLineUnlessThePromptAskedNotTo) {
-    for (int16_t noLineEnd : {0, 1}) {
+    for (int16_t noLineEnd : {int16_t{0}, int16_t{1}}) {
         fake.line.sent.clear();
         state().cursorRow = 5;
         state().noLineEndOnce = noLineEnd;

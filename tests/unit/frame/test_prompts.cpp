@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PagingCase{"FiftyLinesStoppedAtTheSecond", 50, "xE", 42, 2, false},
                       PagingCase{"Exactly21Lines", 21, "\r", 21, 1, true},
                       PagingCase{"EightLines", 8, "", 8, 0, false}),
-    [](const ::testing::TestParamInfo<PagingCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PagingCase>& test) { return std::string(test.param.name); });
 
 TEST_F(PromptTest, EachTextLineGoesWithANulAndTheLineEnd) {
     Put("two.txt", "first\r\nsecond\r\n");
@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Files, AnsiBlockTest,
                                            AnsiBlockCase{"OnLine3", 3, true},
                                            AnsiBlockCase{"OnLine4Only", 4, false},
                                            AnsiBlockCase{"Nowhere", 0, false}),
-                         [](const ::testing::TestParamInfo<AnsiBlockCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<AnsiBlockCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 // A screen file's ESC[2J clears all 25 local rows; the status form is drawn
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "\x1b[s\x1b[1;1Hart", {"art", ""}},
         ArtLinesCase{"EofMarkInsideALine", "\x1b[sone\r\ntwo" + kSauce + "\r\nthree\r\n",
                      "\x1b[sone\r\ntwo", {"one", "two", ""}}),
-    [](const ::testing::TestParamInfo<ArtLinesCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ArtLinesCase>& test) { return std::string(test.param.name); });
 
 struct ScreenCodingCase {
     const char* name;

@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnsiCase{"NoAnswer", "", 0, 0, 0},
                       AnsiCase{"AnswerWithoutBracket", "xyz", 0, 0, 0},
                       AnsiCase{"NoAnswerKeepsTheDropFilesAnsi", "", 0, -1, -1}),
-    [](const ::testing::TestParamInfo<AnsiCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AnsiCase>& test) { return std::string(test.param.name); });
 
 TEST_F(StartUpTest, LocalCallerHasAnsiWithoutAsking) {
     state().localMode = 1;
@@ -420,8 +420,8 @@ INSTANTIATE_TEST_SUITE_P(
                          kBothProbes},
         // A terminal without ANSI would show the probe's bytes: it is not asked.
         CharsetProbeCase{"NoAnsi", "", nullptr, CallerCharset::Cp437, " \x1b[6n"}),
-    [](const ::testing::TestParamInfo<CharsetProbeCase>& info) {
-        return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<CharsetProbeCase>& test) {
+        return std::string(test.param.name);
     });
 
 TEST_F(StartUpTest, SettledCharsetIsNotAskedFor) {

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   EXPECT_EQ(s.securityLevel, 0);
                                   EXPECT_EQ(s.statusHelpShown, 0);
                               }}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KeyCase>& test) { return std::string(test.param.name); });
 
 TEST_F(SysopKeyTest, F8SendsTheCallerBackWithTheFarewell) {
     fake.keyboard.Press(ExtendedKey(ScanCode::F8));

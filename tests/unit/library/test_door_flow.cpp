@@ -57,8 +57,8 @@ class DoorFlowTest : public LibraryTest {
     void AnswerWhenSent(std::string trigger, std::string answer) {
         answers.emplace_back(std::move(trigger), std::move(answer));
         fake.line.onSend = [this](std::string_view bytes) {
-            for (const auto& [trigger, answer] : answers)
-                if (bytes.find(trigger) != std::string_view::npos) fake.line.Feed(answer);
+            for (const auto& [awaited, reply] : answers)
+                if (bytes.find(awaited) != std::string_view::npos) fake.line.Feed(reply);
         };
     }
     void AnswerAnsiProbe() { AnswerWhenSent("\x1b[6n", "\x1b[1;2R"); }

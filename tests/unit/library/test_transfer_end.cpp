@@ -13,7 +13,7 @@ const std::string kZfin = "**\x18" "B0800000000022d\r\x8a\x11";
 // The caller's receiver as a script: what it sends once the door has waited
 // until a given millisecond.
 struct Receiver {
-    explicit Receiver(FakeDoor& fake) : fake(fake) {
+    explicit Receiver(FakeDoor& door) : fake(door) {
         fake.clock.afterWait = [this] { Speak(); };
         fake.clock.nextInputAt = [this] {
             return script.empty() ? LLONG_MAX : script.begin()->first;

@@ -198,7 +198,7 @@ class TypeAheadTest : public testing::TestWithParam<bool> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Telnet, TypeAheadTest, testing::Bool(),
-                         [](const auto& info) { return info.param ? "On" : "Off"; });
+                         [](const auto& test) { return test.param ? "On" : "Off"; });
 
 TEST_P(TypeAheadTest, AFloodIsDroppedAndTheNextKeyArrives) {
     struct Case {

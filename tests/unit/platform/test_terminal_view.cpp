@@ -225,7 +225,7 @@ TEST_F(TerminalViewTest, AnUnknownTermFallsBackToXterm) {
                        "as xterm"},
     };
     for (const Case& c : cases) {
-        const ScopedEnv term("TERM", c.term);
+        const ScopedEnv termSet("TERM", c.term);
         TerminalView view([this] { return Console(); });
         TerminalKeyboard keyboard(view);
         screen.Write("Mirrored");

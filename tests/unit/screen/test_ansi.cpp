@@ -36,7 +36,7 @@ TEST(AnsiColor, EveryColourPair) {
 TEST(AnsiColor, MonochromeCallerAlwaysGetsWhiteOnBlack) {
     FakeDoor fake;
     fake.state().colourMode = 0;
-    for (int16_t fg : {1, 4, 8, 12}) {
+    for (int16_t fg : {int16_t{1}, int16_t{4}, int16_t{8}, int16_t{12}}) {
         std::string fgPart, bgPart;
         AnsiColor(fake.state(), fg, 4, fgPart, bgPart);
         EXPECT_EQ(fgPart, "\x1b[1;37;");

@@ -141,7 +141,7 @@ TEST(DrawLine, ClampsAndClips) {
 }
 
 TEST(DrawLine, StartingInColumn80DrawsNothing) {
-    for (int16_t endStyle : {0, 2}) {
+    for (int16_t endStyle : {int16_t{0}, int16_t{2}}) {
         FakeDoor fake;
         Draw(fake, {3, 80, 5, "H", endStyle, 2});
         EXPECT_EQ(fake.screen.RowText(3), std::string(80, ' '));

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                  4},
         SentCase{"ColoursOutOfRangeGiveWhiteOnBlack", "x", {20, 9}, "\x1b[1;1f" + W + "x" + R, 2},
         SentCase{"BellFollowsTheText", "x", {15, 0, 0, 1}, "\x1b[1;1f" + W + "x" + R + "\a", 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A line of any length: every span resolved, and a caller who hangs up while
 // it goes out is met at the next piece, not after the whole line.
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
         PositionCase{"Centre80Characters", 1, 1, std::string(80, 'x'), 4, 9, 1, 4, 1, 80},
         PositionCase{"Centre81CharactersSkipped", 1, 1, std::string(81, 'x'), 4, 9, 1, 4, 9, 80},
         PositionCase{"CentreOnlyWhenExactlyOne", 1, 1, "x", 4, 9, 2, 4, 9, 10}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Markup, LocalCopyShowsTheSameColours) {
     FakeDoor fake;
@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NewLineCase{"PastRow23GetsOneMore", 22, 2, 0, "", "\r\n\r\n\r\n", 23, 1},
                     NewLineCase{"NotAfterBareEnter", 22, 2, 0, "\r", "\r\n\r\n", 23, 1},
                     NewLineCase{"LocalModeSendsNothing", 22, 2, 1, "", "", 23, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(NewLine, LocalLineEndScrollsOnlyTheMirrorRows) {
     FakeDoor fake;

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                         [](Door& door) { PrintCentred(door, 22, "A ^B^ C", {.fg = 15, .bg = 1}); },
                         "A ^B^ C",
                         {15, 1, 0, 0, 22, 1, 0, 1, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(MarkupFront, CaseChangeIsWrittenBack) {
     FakeDoor fake;
