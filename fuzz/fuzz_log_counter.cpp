@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/text.h"
 #include "setup/log_counter.h"
+#include "text/text.h"
 
 namespace {
 

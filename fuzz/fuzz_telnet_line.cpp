@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/telnet_line.h"
+#include "line/telnet_line.h"
 #include "support/fake_platform.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/virtual_screen.h"
+#include "terminal/virtual_screen.h"
 
 namespace {
 

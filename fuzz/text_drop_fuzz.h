@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include "door/time_keeping.h"
 #include "dropfiles/drop_file.h"
 #include "dropfiles/formats.h"
-#include "door/time_keeping.h"
 #include "platform/files.h"
 #include "support/fake_platform.h"
 

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/environment_settings.h"
 #include "app/options.h"
+#include "app/real_platform.h"
 #include "app/refusal.h"
 #include "frame/start_up.h"
 #include "platform/files.h"
-#include "platform/real_platform.h"
 #include "platform/trace.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "app/commands.h"
 
 #include "library/door_main.h"
-#include "platform/text.h"
 #include "setup/setup.h"
+#include "text/text.h"
 
 Command CommandOf(const std::string& commandLine) {
     const std::string word = ToUpper(TrimLeft(commandLine));

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "app/real_platform.h"
 #include "app/self_check.h"
 #include "build_id.h"
-#include "platform/real_platform.h"
 
 namespace {
 

@@ -10,17 +10,17 @@
 #include <optional>
 #include <utility>
 
+#include "app/environment_settings.h"
 #include "dropfiles/drop_file.h"
 #include "forms/config_files.h"
 #include "forms/screen_files.h"
 #include "frame/exit.h"
 #include "frame/start_up.h"
+#include "line/posix_serial_line.h"
 #include "platform/files.h"
 #include "platform/posix_processes.h"
-#include "platform/posix_serial_line.h"
-#include "platform/settings.h"
-#include "platform/text.h"
-#include "platform/line_count.h"
+#include "text/line_count.h"
+#include "text/text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "dropfiles/formats.h"
 #include "dropfiles/line_rules.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dropfiles/formats.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace {
 

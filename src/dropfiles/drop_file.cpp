@@ -7,8 +7,8 @@
 
 #include "dropfiles/formats.h"
 #include "platform/files.h"
-#include "platform/text.h"
 #include "platform/trace.h"
+#include "text/text.h"
 
 namespace {
 

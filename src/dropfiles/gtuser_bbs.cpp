@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "door/time_keeping.h"
 #include "dropfiles/formats.h"
 #include "dropfiles/line_rules.h"
-#include "door/time_keeping.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "door/door.h"
 #include "door/door_state.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 // 1-based line array: element 0 unused, slots 1..slots; lines not in the file
 // stay empty. Lines are trimmed (end first, then start).

@@ -5,7 +5,7 @@
 #include "dropfiles/line_rules.h"
 #include "dropfiles/pcb_records.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace {
 constexpr size_t kLinesRead = 119;

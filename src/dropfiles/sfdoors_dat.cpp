@@ -4,7 +4,7 @@
 
 #include "dropfiles/formats.h"
 #include "dropfiles/line_rules.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace {
 

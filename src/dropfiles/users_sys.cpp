@@ -7,7 +7,7 @@
 #include "dropfiles/pcb_records.h"
 #include "dropfiles/record_bytes.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "platform/files.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace {
 

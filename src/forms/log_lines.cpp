@@ -1,6 +1,6 @@
 #include "forms/log_lines.h"
 
-#include "platform/text.h"
+#include "text/text.h"
 
 std::string SeparatorLine() {
     return std::string(65, '=');

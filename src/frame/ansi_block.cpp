@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "door/caller_line.h"
-#include "platform/virtual_screen.h"
 #include "screen/console_device.h"
+#include "terminal/virtual_screen.h"
 
 namespace {
 

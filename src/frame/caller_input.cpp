@@ -6,11 +6,11 @@
 
 #include "door/caller_line.h"
 #include "door/door_wait.h"
-#include "frame/exit.h"
 #include "door/pause.h"
+#include "door/time_keeping.h"
+#include "frame/exit.h"
 #include "frame/start_up.h"
 #include "frame/sysop_keys.h"
-#include "door/time_keeping.h"
 #include "platform/signals.h"
 #include "platform/trace.h"
 #include "screen/ansi.h"

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "frame/exit.h"
-#include "platform/errors.h"
 #include "platform/files.h"
+#include "text/errors.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "door/caller_line.h"
 #include "door/pause.h"
 #include "dropfiles/drop_file.h"
-#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/system_log.h"
-#include "platform/text.h"
 #include "screen/ansi.h"
 #include "screen/markup.h"
+#include "text/errors.h"
+#include "text/text.h"
 
 namespace {
 

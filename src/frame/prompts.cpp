@@ -5,17 +5,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "door/caller_line.h"
+#include "door/pause.h"
 #include "frame/ansi_block.h"
 #include "frame/caller_input.h"
-#include "door/caller_line.h"
 #include "frame/door_run.h"
-#include "door/pause.h"
 #include "platform/files.h"
-#include "platform/text.h"
 #include "screen/ansi.h"
 #include "screen/console_device.h"
 #include "screen/markup.h"
 #include "screen/status_line.h"
+#include "text/text.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 #include "frame/start_up.h"
 
-#include "dropfiles/drop_file.h"
-#include "dropfiles/line_rules.h"
 #include "door/caller_line.h"
-#include "frame/caller_input.h"
-#include "frame/door_run.h"
 #include "door/pause.h"
 #include "door/time_keeping.h"
+#include "dropfiles/drop_file.h"
+#include "dropfiles/line_rules.h"
+#include "frame/caller_input.h"
+#include "frame/door_run.h"
 #include "platform/files.h"
 #include "platform/settings.h"
-#include "platform/text.h"
 #include "platform/trace.h"
 #include "screen/ansi.h"
+#include "text/text.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "frame/caller_input.h"
 #include "frame/exit.h"
 #include "platform/files.h"
-#include "platform/text.h"
 #include "screen/ansi.h"
 #include "screen/console_device.h"
 #include "screen/markup.h"
 #include "screen/screen_copy.h"
 #include "screen/status_line.h"
+#include "text/text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "library/activity_log.h"
 
 #include "platform/files.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 void OpenActivityLog(Library& library) {
     Clock& clock = library.door.platform.clock;

@@ -5,9 +5,9 @@
 #include "library/file_failure.h"
 #include "library/screen_text.h"
 #include "library/screens.h"
-#include "platform/text.h"
 #include "screen/ansi.h"
 #include "screen/markup.h"
+#include "text/text.h"
 
 Screen ArticleMenu(Library& library) {
     Door& door = library.door;

@@ -2,18 +2,18 @@
 
 #include <memory>
 
+#include "door/pause.h"
 #include "frame/caller_input.h"
 #include "frame/door_run.h"
 #include "frame/exit.h"
-#include "door/pause.h"
 #include "frame/start_up.h"
 #include "library/activity_log.h"
 #include "library/file_failure.h"
 #include "library/screen_text.h"
 #include "library/screens.h"
-#include "platform/text.h"
 #include "screen/ansi.h"
 #include "screen/markup.h"
+#include "text/text.h"
 
 namespace {
 

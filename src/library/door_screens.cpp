@@ -1,7 +1,7 @@
 // The screens that frame a visit: the title sequence with "hello.scr", and
 // the closing with "goodbye.scr".
-#include "frame/exit.h"
 #include "forms/screen_files.h"
+#include "frame/exit.h"
 #include "frame/prompts.h"
 #include "library/activity_log.h"
 #include "library/screen_text.h"

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "door/caller_line.h"
+#include "door/pause.h"
 #include "door/time_keeping.h"
 #include "frame/caller_input.h"
-#include "door/pause.h"
 #include "frame/exit.h"
 #include "library/activity_log.h"
 #include "library/answers.h"
@@ -15,9 +15,9 @@
 #include "library/screens.h"
 #include "library/transfer_end.h"
 #include "platform/files.h"
-#include "platform/text.h"
 #include "screen/ansi.h"
 #include "screen/markup.h"
+#include "text/text.h"
 
 namespace {
 

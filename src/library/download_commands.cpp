@@ -1,6 +1,6 @@
 #include "library/download_commands.h"
 
-#include "platform/text.h"
+#include "text/text.h"
 
 std::string ShellQuote(std::string_view text) {
     std::string quoted = "'";

@@ -1,7 +1,7 @@
 #include "library/file_failure.h"
 
 #include "frame/exit.h"
-#include "platform/errors.h"
+#include "text/errors.h"
 
 void EndVisitOnFileError(Door& door, const FileError& error) {
     AppendErrorFileLine(door, static_cast<int16_t>(error.errorNumber), 0, error.what());

@@ -1,6 +1,6 @@
 #include "library/library_files.h"
 
-#include "platform/text.h"
+#include "text/text.h"
 
 bool IsEmptySlot(std::string_view text) {
     return EqualsNoCase(text, kEmptySlot);

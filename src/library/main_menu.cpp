@@ -4,8 +4,8 @@
 #include "library/answers.h"
 #include "library/screen_text.h"
 #include "library/screens.h"
-#include "platform/text.h"
 #include "screen/markup.h"
+#include "text/text.h"
 
 Screen MainMenu(Library& library) {
     Door& door = library.door;

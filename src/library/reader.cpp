@@ -8,9 +8,9 @@
 #include "library/file_failure.h"
 #include "library/screen_text.h"
 #include "library/screens.h"
-#include "platform/text.h"
 #include "screen/ansi.h"
 #include "screen/markup.h"
+#include "text/text.h"
 
 void OpenArticleFile(Library& library) {
     library.reader.linesRead = 0;

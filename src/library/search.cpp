@@ -8,10 +8,10 @@
 #include "library/reader.h"
 #include "library/screen_text.h"
 #include "library/screens.h"
-#include "platform/cp437.h"
-#include "platform/keyword_scan.h"
-#include "platform/text.h"
 #include "screen/markup.h"
+#include "text/cp437.h"
+#include "text/keyword_scan.h"
+#include "text/text.h"
 
 namespace {
 

@@ -1,13 +1,7 @@
 #pragma once
 // Time of day and today's date, and the door's only ways to pass time.
 
-struct TimeOfDay {
-    int hours = 0, minutes = 0, seconds = 0;
-};
-
-struct CalendarDate {
-    int year = 1980, month = 1, day = 1;
-};
+#include "text/date_time.h"
 
 // What one wait watches besides the hang-up signal, which ends every wait.
 // A descriptor of -1 is not watched.

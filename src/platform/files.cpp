@@ -12,8 +12,8 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/line_count.h"
-#include "platform/text.h"
+#include "text/line_count.h"
+#include "text/text.h"
 
 int ErrorNumberForErrno(int err) {
     switch (err) {

@@ -1,7 +1,7 @@
 #pragma once
 // Files found without regard to case, as on DOS; '\' accepted as a separator.
 // Failures throw FileError carrying the run-time error number the door and the
-// setup utility report (platform/errors.h).
+// setup utility report (text/errors.h).
 
 #include <cstdint>
 #include <functional>
@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/text_coding.h"
+#include "text/errors.h"
+#include "text/text_coding.h"
 
 struct FileError : std::runtime_error {
     FileError(int number, const std::string& filePath, const std::string& what, int errnoValue = 0)
@@ -51,7 +51,7 @@ void RemoveStaleWriteTemps(std::string_view path);
 void AppendToFile(std::string_view path, std::string_view bytes);
 void RemoveFile(std::string_view path);  // unlink; a missing file is no error
 
-// A file's coding (text_coding.h), read from its start as far as it takes to
+// A file's coding (text/text_coding.h), read from its start as far as it takes to
 // tell: art needs its first bytes only, text is read until it cannot be UTF-8.
 TextCoding FileTextCoding(std::string_view path, TextKind kind);
 

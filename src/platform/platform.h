@@ -6,7 +6,7 @@
 #include "platform/processes.h"
 #include "platform/screen_mirror.h"
 #include "platform/serial_line.h"
-#include "platform/virtual_screen.h"
+#include "terminal/virtual_screen.h"
 
 struct Platform {
     SerialLine& line;

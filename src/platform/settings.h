@@ -1,8 +1,8 @@
 #pragma once
-// Settings the door cannot run with, found before it starts: a value of
-// QUILLO_CHARSET, QUILLO_TELNET or QUILLO_CONSOLE it does not know, and a
-// variable the drop file's path names that is not set. --check reports each;
-// the door refuses to start.
+// A setting the door cannot run with, found before it starts: a value of
+// QUILLO_CHARSET, QUILLO_TELNET or QUILLO_CONSOLE it does not know
+// (app/environment_settings.h), and a variable the drop file's path names that
+// is not set. --check reports each; the door refuses to start.
 
 #include <string>
 #include <vector>
@@ -12,5 +12,3 @@ struct BadSetting {
     std::string variable;
     std::string text;  // names the variable: "QUILLO_TELNET=maybe: not on or off"
 };
-
-std::vector<BadSetting> BadEnvironmentSettings();

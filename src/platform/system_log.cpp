@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/text.h"
+#include "text/text.h"
 
 void LogToSystem(std::string_view line) {
     static const bool opened = [] {

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "platform/exit_guard.h"
 #include "platform/signals.h"
 #include "platform/system_log.h"
 #include "platform/terminal_type.h"
+#include "text/cp437.h"
 
 namespace {
 

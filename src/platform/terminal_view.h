@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_decoder.h"
 #include "platform/keyboard.h"
 #include "platform/screen_mirror.h"
-#include "platform/terminal_frame.h"
+#include "terminal/key_decoder.h"
+#include "terminal/terminal_frame.h"
 
 struct ConsoleChoice {
     enum class Kind { None, OwnTerminal, Device };

@@ -4,8 +4,8 @@
 #include <array>
 #include <optional>
 
-#include "platform/text.h"
 #include "screen/markup.h"
+#include "text/text.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "door/caller_line.h"
-#include "platform/text.h"
 #include "screen/ansi.h"
 #include "screen/console_device.h"
 #include "screen/status_line.h"
+#include "text/text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "door/time_keeping.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "forms/config_files.h"
 #include "platform/signals.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "forms/screen_files.h"
 #include "platform/files.h"
-#include "platform/text.h"
 #include "setup/setup_items.h"
+#include "text/text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <map>
 
-#include "platform/text.h"
+#include "text/text.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

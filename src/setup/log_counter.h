@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/scan_path.h"
+#include "text/scan_path.h"
 
 // The counting fed block by block, so a large log is never held whole. A
 // path the CPU cannot run falls back to the plain one.

@@ -5,9 +5,9 @@
 
 #include "forms/config_files.h"
 #include "platform/files.h"
-#include "platform/text.h"
 #include "setup/console.h"
 #include "setup/setup_items.h"
+#include "text/text.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "forms/config_files.h"
 #include "forms/log_lines.h"
 #include "platform/files.h"
-#include "platform/text.h"
 #include "setup/console.h"
 #include "setup/log_counter.h"
 #include "setup/setup_items.h"
 #include "setup/stats_chart.h"
+#include "text/text.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "platform/text.h"
-#include "platform/virtual_screen.h"
+#include "terminal/virtual_screen.h"
+#include "text/text.h"
 
 namespace {
 

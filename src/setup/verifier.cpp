@@ -5,10 +5,10 @@
 
 #include "forms/config_files.h"
 #include "platform/files.h"
-#include "platform/text.h"
 #include "setup/console.h"
-#include "platform/line_count.h"
 #include "setup/setup_items.h"
+#include "text/line_count.h"
+#include "text/text.h"
 
 namespace {
 

@@ -11,17 +11,20 @@ import re
 import sys
 
 FLOORS = {
-    "platform": 0,
-    "door": 1,
-    "forms": 1,
-    "screen": 2,
-    "dropfiles": 2,
-    "frame": 3,
-    "library": 4,
-    "setup": 4,
-    "app": 5,
+    "text": 0,
+    "terminal": 1,
+    "platform": 2,
+    "line": 3,
+    "door": 3,
+    "forms": 3,
+    "screen": 4,
+    "dropfiles": 4,
+    "frame": 5,
+    "library": 6,
+    "setup": 6,
+    "app": 7,
 }
-TOP = 6  # files directly in src/, such as main.cpp
+TOP = 8  # files directly in src/, such as main.cpp
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/[^"]+"', re.MULTILINE)
 

@@ -24,8 +24,9 @@ def run_check(tmp_path, files):
     ("door/caller_line.cpp", "frame/caller_input.h", False),  # up
     ("screen/status_line.cpp", "dropfiles/drop_file.h", False),  # across one floor
     ("library/door_main.cpp", "setup/setup.h", False),     # across one floor
+    ("door/caller_line.cpp", "line/telnet_line.h", False),  # the door sees only SerialLine
     ("frame/exit.cpp", "main.h", True),                    # no folder: not checked
-    ("gadgets/thing.cpp", "platform/text.h", False),       # a folder with no floor
+    ("gadgets/thing.cpp", "text/text.h", False),           # a folder with no floor
 ])
 def test_include_direction(tmp_path, name, include, passes):
     result = run_check(tmp_path, {name: f'#include <string>\n#include "{include}"\n'})

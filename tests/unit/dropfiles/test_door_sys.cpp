@@ -2,7 +2,7 @@
 #include "dropfiles/drop_file.h"
 #include "dropfiles/formats.h"
 #include "frame/start_up.h"
-#include "platform/text.h"
+#include "text/text.h"
 #include "text_drop_file_test.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "dropfiles/record_bytes.h"
 #include "door/door.h"
+#include "dropfiles/record_bytes.h"
 
 namespace {
 

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "door/time_keeping.h"
 #include "dropfiles/drop_file.h"
 #include "dropfiles/formats.h"
 #include "frame/start_up.h"
-#include "door/time_keeping.h"
 #include "platform/files.h"
-#include "platform/text.h"
 #include "support/crlf_lines.h"
 #include "support/ending.h"
 #include "support/fake_platform.h"
 #include "support/scratch_directory.h"
+#include "text/text.h"
 
 // The scratch directory with the files the tests give and take by name.
 class ScratchDir {

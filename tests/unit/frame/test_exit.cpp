@@ -1,7 +1,7 @@
 #include <new>
 
-#include "dropfiles/door_sys.h"
 #include "door/caller_line.h"
+#include "dropfiles/door_sys.h"
 #include "frame/door_run.h"
 #include "frame/exit.h"
 #include "frame/prompts.h"

@@ -2,7 +2,7 @@
 
 #include "frame/start_up.h"
 #include "frame_test.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "library/door_main.h"
 #include "library_fixture.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace {
 

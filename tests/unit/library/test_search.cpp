@@ -3,10 +3,10 @@
 #include "library/reader.h"
 #include "library/screens.h"
 #include "library_fixture.h"
-#include "platform/cp437.h"
 #include "platform/files.h"
-#include "platform/text.h"
-#include "platform/text_coding.h"
+#include "text/cp437.h"
+#include "text/text.h"
+#include "text/text_coding.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/child_watch.h"
 #include "platform/posix_processes.h"
 #include "platform/signals.h"
-#include "pseudo_terminal.h"
+#include "support/pseudo_terminal.h"
 #include "support/scratch_directory.h"
 
 namespace {

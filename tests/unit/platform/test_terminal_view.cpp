@@ -5,8 +5,8 @@
 
 #include "platform/keyboard.h"
 #include "platform/terminal_view.h"
-#include "platform/virtual_screen.h"
-#include "pseudo_terminal.h"
+#include "support/pseudo_terminal.h"
+#include "terminal/virtual_screen.h"
 
 namespace {
 

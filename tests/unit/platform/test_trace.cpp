@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "line/telnet_line.h"
 #include "platform/posix_processes.h"
 #include "platform/signals.h"
-#include "platform/telnet_line.h"
 #include "platform/trace.h"
-#include "pseudo_terminal.h"
 #include "support/fake_platform.h"
+#include "support/pseudo_terminal.h"
 #include "support/scratch_directory.h"
 
 namespace {

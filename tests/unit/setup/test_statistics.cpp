@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/text.h"
 #include "setup/log_counter.h"
 #include "setup/setup.h"
 #include "setup/setup_items.h"
+#include "text/text.h"
 #include "unit/setup/setup_rig.h"
 
 namespace {

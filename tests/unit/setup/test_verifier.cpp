@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/line_count.h"
 #include "setup/setup.h"
 #include "setup/setup_items.h"
+#include "text/line_count.h"
 #include "unit/setup/setup_rig.h"
 
 namespace {
