@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -8,75 +9,123 @@
 
 namespace {
 
-std::string RowStart(const VirtualScreen& screen, int row, int length) {
-    return screen.RowText(row).substr(0, length);
+struct Position {
+    int row, column;
+};
+
+// Cells from a position on: their codes and, unless -1, their attribute.
+struct CellRun {
+    int row, column;
+    std::string codes;
+    int attribute = -1;
+};
+
+struct ScreenCase {
+    const char* what;
+    std::string bytes;  // written with WriteAnsi
+    int row;
+    std::string text;  // what the row starts with
+    Position cursor;
+    std::vector<CellRun> cells = {};
+    int windowBottom = VirtualScreen::kRows;  // the scrolling window, set first: rows 1..this
+    int bells = 0;
+};
+
+const ScreenCase kScreenCases[] = {
+    {.what = "position and colours",
+     .bytes = "\x1b[3;5fAB\x1b[1;31;44mC\x1b[0mD",
+     .row = 3,
+     .text = "    ABCD",
+     .cursor = {3, 9},
+     .cells = {{3, 5, "AB", 0x07}, {3, 7, "C", 0x1C}, {3, 8, "D", 0x07}}},  // light red on blue
+    {.what = "blink and dark colours",
+     .bytes = "\x1b[5;36;40mx",
+     .row = 1,
+     .text = "x",
+     .cursor = {1, 2},
+     .cells = {{1, 1, "x", 0x83}}},  // blinking cyan
+    {.what = "clear to the end of the line in the current background",
+     .bytes = "\x1b[2;1fHello world\x1b[2;6f\x1b[1;37;42m\x1b[0K",
+     .row = 2,
+     .text = "Hello      ",
+     .cursor = {2, 6},
+     .cells = {{2, 5, "o", 0x07}, {2, 6, " ", 0x2F}, {2, 80, " ", 0x2F}}},
+    {.what = "clear screen clears the window only",
+     .bytes = "\x1b[25;1fstatus\x1b[5;5fxyz\x1b[2J",
+     .row = 5,
+     .text = "        ",
+     .cursor = {1, 1},
+     .cells = {{25, 1, "status"}},
+     .windowBottom = 23},
+    {.what = "save, restore and relative moves",
+     .bytes = "\x1b[10;10f\x1b[s\x1b[3A\x1b[2Ca\x1b[u\x1b[Db\x1b[99B\x1b[99Cc",
+     .row = 10,
+     .text = "        b",
+     .cursor = {25, 80},
+     .cells = {{7, 12, "a"}, {25, 80, "c"}}},
+    {.what = "a line feed scrolls inside the window",
+     .bytes = "\x1b[24;1fkeep\x1b[1;1ftop\x1b[23;1fbottom\r\nnext",
+     .row = 23,
+     .text = "next",
+     .cursor = {23, 5},
+     .cells = {{1, 1, "   "}, {22, 1, "bottom"}, {24, 1, "keep"}},
+     .windowBottom = 23},
+    {.what = "the last column waits before wrapping",
+     .bytes = "\x1b[25;1f" + std::string(80, '#'),
+     .row = 25,
+     .text = std::string(80, '#'),
+     .cursor = {25, 80},
+     .cells = {{24, 1, " "}}},  // nothing scrolled
+    {.what = "a sequence split across writes",
+     .bytes = "\x1b[5;7fX",
+     .row = 5,
+     .text = "      X",
+     .cursor = {5, 8}},
+    {.what = "control codes act, others show their glyph",
+     .bytes = "ab\bc\tz\x07\x01",
+     .row = 1,
+     .text = "ac      z\x01",
+     .cursor = {1, 11},
+     .bells = 1},
+};
+
+void ExpectScreen(const ScreenCase& c, const VirtualScreen& screen) {
+    EXPECT_EQ(screen.RowText(c.row).substr(0, c.text.size()), c.text) << "row " << c.row;
+    EXPECT_EQ(screen.CursorRow(), c.cursor.row);
+    EXPECT_EQ(screen.CursorColumn(), c.cursor.column);
+    for (const CellRun& run : c.cells) {
+        for (size_t k = 0; k < run.codes.size(); ++k) {
+            const int column = run.column + static_cast<int>(k);
+            EXPECT_EQ(screen.CharAt(run.row, column), static_cast<uint8_t>(run.codes[k]))
+                << run.row << "," << column;
+            if (run.attribute >= 0) {
+                EXPECT_EQ(screen.AttributeAt(run.row, column), run.attribute)
+                    << run.row << "," << column;
+            }
+        }
+    }
+    EXPECT_EQ(screen.BellCount(), c.bells);
 }
 
-TEST(VirtualScreen, AnsiPositionsAndColoursCells) {
-    VirtualScreen screen;
-    screen.WriteAnsi("\x1b[3;5fAB\x1b[1;31;44mC\x1b[0mD");
-    EXPECT_EQ(RowStart(screen, 3, 8), "    ABCD");
-    EXPECT_EQ(screen.AttributeAt(3, 5), 0x07);
-    EXPECT_EQ(screen.AttributeAt(3, 7), 0x1C);  // light red (12) on blue (1)
-    EXPECT_EQ(screen.AttributeAt(3, 8), 0x07);
-}
-
-TEST(VirtualScreen, BlinkAndDarkColours) {
-    VirtualScreen screen;
-    screen.WriteAnsi("\x1b[5;36;40mx");
-    EXPECT_EQ(screen.AttributeAt(1, 1), 0x83);  // blinking cyan
-}
-
-TEST(VirtualScreen, ClearToEndOfLineUsesCurrentBackground) {
-    VirtualScreen screen;
-    screen.WriteAnsi("\x1b[2;1fHello world\x1b[2;6f\x1b[1;37;42m\x1b[0K");
-    EXPECT_EQ(RowStart(screen, 2, 11), "Hello      ");
-    EXPECT_EQ(screen.AttributeAt(2, 80), 0x2F);
-    EXPECT_EQ(screen.AttributeAt(2, 5), 0x07);
-}
-
-TEST(VirtualScreen, ClearScreenClearsTheWindowOnly) {
-    VirtualScreen screen;
-    screen.MoveCursor(25, 1);
-    screen.Write("status");
-    screen.SetWindow(1, 23);
-    screen.WriteAnsi("\x1b[5;5fxyz\x1b[2J");
-    EXPECT_EQ(RowStart(screen, 5, 8), "        ");
-    EXPECT_EQ(RowStart(screen, 25, 6), "status");
-    EXPECT_EQ(screen.CursorRow(), 1);
-    EXPECT_EQ(screen.CursorColumn(), 1);
-}
-
-TEST(VirtualScreen, SaveRestoreAndRelativeMoves) {
-    VirtualScreen screen;
-    screen.WriteAnsi("\x1b[10;10f\x1b[s\x1b[3A\x1b[2Ca\x1b[u\x1b[Db\x1b[99B\x1b[99Cc");
-    EXPECT_EQ(screen.CharAt(7, 12), 'a');
-    EXPECT_EQ(screen.CharAt(10, 9), 'b');
-    EXPECT_EQ(screen.CharAt(25, 80), 'c');
-}
-
-TEST(VirtualScreen, LineFeedScrollsInsideTheWindow) {
-    VirtualScreen screen;
-    screen.MoveCursor(24, 1);
-    screen.Write("keep");
-    screen.SetWindow(1, 23);
-    screen.MoveCursor(1, 1);
-    screen.Write("top");
-    screen.MoveCursor(23, 1);
-    screen.Write("bottom\r\nnext");
-    EXPECT_EQ(RowStart(screen, 22, 6), "bottom");
-    EXPECT_EQ(RowStart(screen, 23, 4), "next");
-    EXPECT_EQ(RowStart(screen, 24, 4), "keep");
-    EXPECT_NE(RowStart(screen, 1, 3), "top");
-}
-
-TEST(VirtualScreen, LastColumnWaitsBeforeWrapping) {
-    VirtualScreen screen;
-    screen.MoveCursor(25, 1);
-    screen.Write(std::string(80, '#'));
-    EXPECT_EQ(screen.CharAt(25, 80), '#');
-    EXPECT_EQ(screen.CharAt(24, 1), ' ');  // nothing scrolled
-    EXPECT_EQ(screen.CursorColumn(), 80);
+// Each case written whole, and again a byte at a time (a sequence split
+// anywhere across writes still works).
+TEST(VirtualScreen, BytesMakeTheCells) {
+    for (const ScreenCase& c : kScreenCases) {
+        SCOPED_TRACE(c.what);
+        VirtualScreen whole, bytewise;
+        whole.SetWindow(1, c.windowBottom);
+        bytewise.SetWindow(1, c.windowBottom);
+        whole.WriteAnsi(c.bytes);
+        for (const char byte : c.bytes) bytewise.WriteAnsi(std::string(1, byte));
+        {
+            SCOPED_TRACE("whole");
+            ExpectScreen(c, whole);
+        }
+        {
+            SCOPED_TRACE("a byte at a time");
+            ExpectScreen(c, bytewise);
+        }
+    }
 }
 
 // Broken, truncated and unknown sequences are consumed and never crash.
@@ -96,24 +145,8 @@ TEST(VirtualScreen, MalformedSequencesAreNotShownAsGarbage) {
         VirtualScreen screen;
         screen.WriteAnsi(c.bytes);
         std::string expected = c.row1;
-        EXPECT_EQ(RowStart(screen, 1, static_cast<int>(expected.size())), expected) << c.bytes;
+        EXPECT_EQ(screen.RowText(1).substr(0, expected.size()), expected) << c.bytes;
     }
-}
-
-TEST(VirtualScreen, SequenceSplitAcrossWritesStillWorks) {
-    VirtualScreen screen;
-    screen.WriteAnsi("\x1b[5");
-    screen.WriteAnsi(";7fX");
-    EXPECT_EQ(screen.CharAt(5, 7), 'X');
-}
-
-TEST(VirtualScreen, ControlCodes) {
-    VirtualScreen screen;
-    screen.Write("ab\bc\tz\x07");
-    EXPECT_EQ(RowStart(screen, 1, 9), "ac      z");
-    EXPECT_EQ(screen.BellCount(), 1);
-    screen.Write("\x01");
-    EXPECT_EQ(screen.CharAt(1, 10), 0x01);  // shown as its glyph
 }
 
 // Sequences that arrive whole are read where they stand, those split across
