@@ -28,13 +28,17 @@ constexpr size_t kHeaderBytes = 6;
 constexpr size_t kMostKeysInRun = 4096;
 constexpr unsigned char kIac = 255, kSb = 250, kSe = 240, kWill = 251, kDont = 254;
 
-std::string Doubled(std::string_view bytes) {
-    std::string doubled;
-    for (const char byte : bytes) {
-        doubled += byte;
-        if (byte == '\xFF') doubled += byte;
+// What telnet makes of the door's bytes: 0xFF doubled and, until the caller
+// takes binary mode, a CR not followed by LF followed by a NUL.
+std::string AsSent(std::string_view bytes, bool binary) {
+    std::string sent;
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        sent += bytes[at];
+        if (bytes[at] == '\xFF') sent += bytes[at];
+        const bool lineFeedNext = at + 1 < bytes.size() && bytes[at + 1] == '\n';
+        if (!binary && bytes[at] == '\r' && !lineFeedNext) sent += '\0';
     }
-    return doubled;
+    return sent;
 }
 
 // The data of a telnet stream as RFC 854 and 855 have it, a subnegotiation as
@@ -132,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     inner.sent.clear();
     if (!line.Send(outgoing)) __builtin_trap();
-    if (inner.sent != (telnet ? Doubled(outgoing) : std::string(outgoing))) __builtin_trap();
+    const std::string sent = telnet ? AsSent(outgoing, line.CallerTookBinary()) : std::string(outgoing);
+    if (inner.sent != sent) __builtin_trap();
     return 0;
 }

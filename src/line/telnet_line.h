@@ -70,6 +70,7 @@ class TelnetLine : public SerialLine {
     void TakeBackFromChild() override;
 
     bool TelnetOn() const { return telnet_ != nullptr; }
+    bool CallerTookBinary() const { return binaryOut_; }
 
   private:
     bool Started(bool opened);
