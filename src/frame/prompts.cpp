@@ -132,8 +132,9 @@ void ShowFile(Door& door, std::string& screenFile, int16_t pauseAfter, int16_t d
         }
         const bool ansiBlock = IsAnsiBlock(file);
         const TextKind kind = ansiBlock ? TextKind::Art : shownAs;
-        file.Open(screenFile, {.coding = FileTextCoding(screenFile, kind),
-                               .endsAtEofMark = kind == TextKind::Art});
+        // Screen files and ANSI articles end at their ^Z, block or not: a
+        // SAUCE record after it, or a DOS editor's last byte, is no text.
+        file.Open(screenFile, {.coding = FileTextCoding(screenFile, kind), .endsAtEofMark = true});
         if (ansiBlock) {
             ShowAnsiBlock(door, file);
             return;

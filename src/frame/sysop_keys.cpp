@@ -167,6 +167,10 @@ void Chat(Door& door) {
     const int16_t rowBefore = state.cursorRow, columnBefore = state.cursorColumn;
     const int16_t displayBefore = state.localDisplay;
     state.localDisplay = -1;  // a chat is always shown locally
+    // A pause keeps its key on its own line; in a chat broken into it, ENTER
+    // still ends a line. The pause gets its way back after the chat.
+    const int16_t noLineEndBefore = state.noLineEndOnce;
+    state.noLineEndOnce = 0;
     ClearScreen(door, 0);
     PrintMarkup(door, "Sysop CHAT active at " + HhMmText(door.platform.clock.Now()),
                 {.fg = 15, .newLine = true});
@@ -195,6 +199,7 @@ void Chat(Door& door) {
 
     state.chatActive = 0;
     state.localDisplay = displayBefore;
+    state.noLineEndOnce = noLineEndBefore;
     door.work.darkCallerScreen.reset();  // F9 inside the chat
     if (displayBefore == 0) {
         KeepCallerScreenInTheDark(door);

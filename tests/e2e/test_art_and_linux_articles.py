@@ -101,3 +101,24 @@ def test_an_article_written_on_linux_reaches_a_cp437_caller_in_cp437(door_run,
     assert caller.rows()[0] == "CAF\u00c9 CR\u00e8ME"  # È has no code: è stays
     caller.type("M")
     leave(door)
+
+
+def test_a_welcome_screen_from_a_pack_ends_at_its_eof_mark(door_run, door_sys_library):
+    """hello.scr as an ANSI editor saves it, without ESC[s: sent line by line,
+    its rows where they were drawn and nothing of its SAUCE record."""
+    rows = ["\x1b[1;33mWelcome to the harbour", "\x1b[0;37m\u2591\u2592\u2593 a screen from a pack"]
+    (door_sys_library / "hello.scr").write_bytes(
+        b"".join(row.encode("cp437") + b"\r\n" for row in rows) + SAUCE)
+    door = door_run(door_sys_library, "quillo!.cfg")
+    caller = door.caller
+    caller.wait_for("Quillo! v1.50 - the on-line article library for your BBS")
+    caller.type("\r")
+    caller.wait_for("Welcome to the harbour")
+    caller.wait_for("Press <ENTER> to Continue")
+    assert caller.rows()[:3] == ["Welcome to the harbour",
+                                 "\u2591\u2592\u2593 a screen from a pack", ""]
+    assert b"SAUCE" not in caller.received and b"Some Artist" not in caller.received
+    caller.type("\r")
+    caller.wait_for("Enter your selection -->")
+    door.sysop.press("F8")
+    assert door.wait_exit() == 0

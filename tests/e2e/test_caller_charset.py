@@ -140,3 +140,37 @@ def test_accented_keywords_find_their_letters(door_run, door_sys_library, settin
     caller.wait_for("Thank you for visiting the Quillo! library")
     caller.type("\r")
     assert door.wait_exit() == 0
+
+
+CHAT = ("cr\u00e8me br\u00fbl\u00e9e", "\u00e7a va, \u00d1and\u00fa")  # the caller's line, the sysop's
+
+
+@pytest.mark.parametrize("setting, terminal", [("cp437", "cp437"), ("utf8", "utf-8")])
+def test_chat_carries_accented_letters_both_ways(door_run, door_sys_library, setting, terminal):
+    """The caller types in his terminal's encoding, the sysop on a UTF-8
+    console: each sees the other's letters, the caller in his own encoding."""
+    door = door_run(door_sys_library, "quillo!.cfg", env={"QUILLO_CHARSET": setting},
+                    caller_encoding=terminal)
+    caller, sysop = door.caller, door.sysop
+    caller.wait_for("Quillo! v1.50 - the on-line article library for your BBS")
+    sysop.wait_for("Quillo! v1.50 - the on-line article library for your BBS")
+    sysop.press("F10")
+    caller.wait_for("Sysop CHAT active at")
+    callers_line, sysops_line = CHAT
+    caller.type(callers_line + "\r")
+    sysop.wait_for(callers_line)
+    sysop.press(sysops_line, "ENTER")
+    caller.wait_for(sysops_line)
+    assert [row for row in caller.rows() if row in CHAT] == list(CHAT)  # a row each
+    for letter in {letter for letter in "".join(CHAT) if ord(letter) > 127}:
+        assert letter.encode(terminal) in caller.received, letter  # each echoed on its own
+    if terminal == "cp437":
+        assert b"\xc3" not in caller.received
+    assert_mirrored(door)
+    sysop.press("ESC")
+    caller.wait_for("Press <ENTER> to Continue")  # the title is back
+    assert b"Sysop CHAT ended at" in caller.received
+    caller.type("\r")  # the pause the chat broke into goes on
+    caller.wait_for("Welcome to the Quillo! article library")
+    sysop.press("F8")
+    assert door.wait_exit() == 0

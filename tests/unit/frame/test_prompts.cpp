@@ -210,12 +210,22 @@ TEST_F(PromptTest, ScreenFilesWrittenInUtf8AreSentInCp437) {
     }
 }
 
-// Text is not art: a ^Z in it is shown as before.
-TEST_F(PromptTest, TextFilesDoNotEndAtAnEofMark) {
-    Put("note.txt", "one\r\ntwo\x1A\r\nthree\r\n");
-    Show("note.txt");
-    EXPECT_NE(Sent().find("two\x1A"), std::string::npos);
-    EXPECT_NE(Sent().find("three"), std::string::npos);
+// A screen file sent line by line (no ESC[s) ends at its ^Z as art does, in
+// CP437 and in UTF-8 alike.
+TEST_F(PromptTest, ScreenFilesLineByLineEndAtTheEofMark) {
+    using namespace std::string_literals;
+    const ScreenCodingCase cases[] = {
+        {"Cp437", "\x1b[1;33mone\r\ntwo" + kSauce + "\r\nthree\r\n",
+         "\x1b[1;33mone\0\r\ntwo\0\r\n"s},
+        {"Utf8", "Caf\xC3\xA9\r\n\x1A\r\nthree\r\n", "Caf\x82\0\r\n"s},
+    };
+    for (const ScreenCodingCase& c : cases) {
+        fake.line.sent.clear();
+        Put("note.scr", c.file);
+        Show("note.scr");
+        ASSERT_GE(Sent().size(), c.sent.size()) << c.name;
+        EXPECT_EQ(Sent().substr(Sent().size() - c.sent.size()), c.sent) << c.name;
+    }
 }
 
 TEST_F(PromptTest, MissingFileIsReportedWithABellAndNoPause) {

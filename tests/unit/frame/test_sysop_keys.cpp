@@ -295,6 +295,30 @@ TEST_F(SysopKeyTest, ChatRestartsTheWaitingInputsTimeOut) {
     }
 }
 
+// A chat broken into a pause ("Press <ENTER>"): each ENTER in it ends a line,
+// the first too, and the pause's own key still stays on its line afterwards.
+TEST_F(SysopKeyTest, ChatInAPauseEndsEveryLine) {
+    state().inactivitySeconds = 3600;
+    state().noLineEndOnce = 1;
+    state().cursorRow = 20;
+    state().cursorColumn = 27;
+    fake.keyboard.Press(ExtendedKey(ScanCode::F10));
+    CallerTypesAfter(1, "one\r");
+    SysopPressesAfter(2, "two");
+    SysopPressesAfter(3, "\r");
+    After(4, [&] {
+        EXPECT_EQ(Row(3), "one");
+        EXPECT_EQ(Row(4), "two");
+    });
+    SysopPressesAfter(5, "\x1b");
+    CallerTypesAfter(6, "\r");
+
+    GetCallerInput(door(), 1, 0, 10, 0);
+
+    EXPECT_EQ(state().cursorRow, 20);  // the pause's ENTER stayed on its line
+    EXPECT_EQ(Occurrences(Sent(), "Sysop CHAT ended at"), 1);
+}
+
 TEST_F(SysopKeyTest, ChatWithTheDisplayOffShowsItAndSwitchesBackOff) {
     state().localDisplay = 0;
     state().inactivitySeconds = 3600;
