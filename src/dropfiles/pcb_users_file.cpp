@@ -2,6 +2,7 @@
 #include "dropfiles/line_rules.h"
 #include "dropfiles/pcb_records.h"
 #include "dropfiles/record_bytes.h"
+#include "dropfiles/record_fields.h"
 #include "platform/files.h"
 #include "text/text.h"
 
@@ -12,6 +13,29 @@ std::string MmDdYy(const std::string& yymmdd) {
     return Mid(yymmdd, 3, 2) + "-" + Mid(yymmdd, 5, 2) + "-" + Mid(yymmdd, 1, 2);
 }
 
+using S = DoorState;
+
+// The date of the last call (87, YYMMDD) is turned round by MmDdYy.
+constexpr RecordField kDates[] = {
+    {101, 6, FieldKind::Text, &S::lastNewFilesScan},
+    {185, 6, FieldKind::Text, &S::expirationDate},
+};
+
+constexpr RecordField kTheRest[] = {
+    {25, 24, FieldKind::Trimmed, &S::userCity},
+    {61, 13, FieldKind::Trimmed, &S::dataPhone},
+    {74, 13, FieldKind::Trimmed, &S::homePhone},
+    {98, 1, FieldKind::Text, &S::expertMode},
+    {99, 1, FieldKind::Text, &S::defaultProtocol},
+    {107, 1, FieldKind::Number, &S::securityLevel},  // one byte here, two in USERS.SYS
+    {108, 2, FieldKind::Number, &S::timesOn},
+    {110, 1, FieldKind::Number, &S::screenLength},
+    {111, 2, FieldKind::Number, &S::totalUploads},
+    {113, 2, FieldKind::Number, &S::totalDownloads},
+    {123, 30, FieldKind::Text, &S::userComment},
+    {183, 2, FieldKind::Number, &S::elapsedMinutes},
+};
+
 }  // namespace
 
 void ReadPcbUserRecord(Door& door, const std::string& usersFilePath, bool datesOnly) {
@@ -20,19 +44,6 @@ void ReadPcbUserRecord(Door& door, const std::string& usersFilePath, bool datesO
     const std::string r =
         RecordAt(ReadFileBytes(usersFilePath), s.userRecord, kPcbUserRecordLength);
     s.lastDateCalled = MmDdYy(Trim(GetText(r, 87, 6)));
-    s.lastNewFilesScan = GetText(r, 101, 6);
-    s.expirationDate = GetText(r, 185, 6);
-    if (datesOnly) return;
-    s.userCity = Trim(GetText(r, 25, 24));
-    s.dataPhone = Trim(GetText(r, 61, 13));
-    s.homePhone = Trim(GetText(r, 74, 13));
-    s.expertMode = GetText(r, 98, 1);
-    s.defaultProtocol = GetText(r, 99, 1);
-    s.securityLevel = GetByte(r, 107);
-    s.timesOn = GetInt16LE(r, 108);
-    s.screenLength = GetByte(r, 110);
-    s.totalUploads = GetInt16LE(r, 111);
-    s.totalDownloads = GetInt16LE(r, 113);
-    s.userComment = GetText(r, 123, 30);
-    s.elapsedMinutes = GetInt16LE(r, 183);
+    TakeRecordFields(s, r, kDates);
+    if (!datesOnly) TakeRecordFields(s, r, kTheRest);
 }

@@ -3,6 +3,7 @@
 #include "dropfiles/formats.h"
 #include "dropfiles/pcb_records.h"
 #include "dropfiles/record_bytes.h"
+#include "dropfiles/record_fields.h"
 #include "platform/files.h"
 #include "text/text.h"
 
@@ -27,31 +28,54 @@ void PutTogglesAndSysopNext(std::string& record, const DoorState& s) {
     PutText(record, 8, 1, s.pcbSysopNext);
 }
 
+using S = DoorState;
+using P = PassThrough;
+
+constexpr RecordField kTakenFromBoth[] = {
+    {8, 1, FieldKind::Trimmed, &S::pcbSysopNext},
+    {12, 1, FieldKind::Text, &P::pcbNodeChat},
+    {23, 2, FieldKind::Number, &S::userRecord},
+    {25, 15, FieldKind::Trimmed, &S::firstName},
+    {52, 2, FieldKind::Number, &S::logonMinutes},
+    {56, 5, FieldKind::Text, &S::logonTime},
+    {61, 2, FieldKind::Number, &S::timeLimit},
+    {65, 1, FieldKind::Text, &S::conferenceNumber},
+    {109, 2, FieldKind::Number, &S::minutesLeftAtStart},
+    {111, 1, FieldKind::Number, &S::nodeNumber},
+};
+
+// USERS.SYS has its own password, name and time used.
+constexpr RecordField kTakenForPcboardSys[] = {
+    {40, 12, FieldKind::Trimmed, &S::password},
+    {54, 2, FieldKind::Number, &S::minutesUsed},
+    {80, 4, FieldKind::Text, &S::pcbLanguage},
+    {84, 25, FieldKind::Trimmed, &S::userName},
+};
+
+constexpr RecordField kPutForUpdate[] = {
+    {11, 1, FieldKind::Text, &S::graphicsText},
+    {12, 1, FieldKind::Text, &P::pcbNodeChat},
+    {54, 2, FieldKind::Number, &S::minutesUsed},
+    {109, 2, FieldKind::Number, &S::minutesLeft},
+};
+
+constexpr RecordField kPutForPcboardSys[] = {
+    {80, 4, FieldKind::Trimmed, &S::pcbLanguage},
+};
+
 // The speeds at 13 and 18 are taken before, by the caller.
 void TakeFields(DoorState& s, std::string_view r, bool pcboardKind) {
     s.localDisplay = FlagOn(r, 0) ? -1 : 0;
     s.printerOn = FlagOn(r, 2) ? -1 : 0;
     s.pageBell = FlagOn(r, 4) ? -1 : 0;
     s.callerAlarm = FlagOn(r, 6) ? -1 : 0;
-    s.pcbSysopNext = Trim(GetText(r, 8, 1));
     s.errorCorrected = FlagOn(r, 9) ? 1 : 0;
     const bool graphics = GetText(r, 11, 1) == "Y";
     s.graphicsText = graphics ? "Y" : "N";
     s.colourMode = graphics ? -1 : 0;
-    s.passThrough.pcbNodeChat = GetText(r, 12, 1);
-    s.userRecord = GetInt16LE(r, 23);
-    s.firstName = Trim(GetText(r, 25, 15));
-    if (pcboardKind) s.password = Trim(GetText(r, 40, 12));
-    s.logonMinutes = GetInt16LE(r, 52);
-    if (pcboardKind) s.minutesUsed = GetInt16LE(r, 54);
-    s.logonTime = GetText(r, 56, 5);
-    s.timeLimit = GetInt16LE(r, 61);
+    TakeRecordFields(s, r, kTakenFromBoth);
+    if (pcboardKind) TakeRecordFields(s, r, kTakenForPcboardSys);
     s.downloadLimitBytes = int32_t{GetInt16LE(r, 63)} * 1024;
-    s.conferenceNumber = GetText(r, 65, 1);
-    if (pcboardKind) s.pcbLanguage = GetText(r, 80, 4);
-    if (pcboardKind) s.userName = Trim(GetText(r, 84, 25));
-    s.minutesLeftAtStart = GetInt16LE(r, 109);
-    s.nodeNumber = GetByte(r, 111);
     s.comPort = static_cast<int16_t>(LeadingNumber(GetText(r, 125, 1)));
 }
 
@@ -83,12 +107,9 @@ void WritePcboardSysRecord(Door& door, const std::string& path) {
         record = door.state.passThrough.pcboardSysRecord;
         record.resize(kPcboardSysLength, ' ');
         PutTogglesAndSysopNext(record, s);
-        PutText(record, 11, 1, s.graphicsText);
-        PutText(record, 12, 1, s.passThrough.pcbNodeChat);
-        PutInt16LE(record, 54, s.minutesUsed);
+        PutRecordFields(record, s, kPutForUpdate);
         PutInt16LE(record, 63, static_cast<int16_t>(s.downloadLimitBytes / 1024));
-        if (s.dropKind == PcboardSys) PutText(record, 80, 4, Trim(s.pcbLanguage));
-        PutInt16LE(record, 109, s.minutesLeft);
+        if (s.dropKind == PcboardSys) PutRecordFields(record, s, kPutForPcboardSys);
     }
     WriteFirstRecord(path, record);
 }

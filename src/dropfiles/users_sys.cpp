@@ -6,6 +6,7 @@
 #include "dropfiles/line_rules.h"
 #include "dropfiles/pcb_records.h"
 #include "dropfiles/record_bytes.h"
+#include "dropfiles/record_fields.h"
 #include "platform/files.h"
 #include "text/text.h"
 
@@ -15,56 +16,62 @@ std::string PcboardSysBeside(const std::string& usersSysPath) {
     return WithoutLastCharacters(usersSysPath, 9) + "PCBOARD.SYS";  // 9: "USERS.SYS"
 }
 
-// USERS.SYS text may be NUL-filled: NULs become blanks, then trimmed.
-std::string Cleaned(std::string text) {
-    std::replace(text.begin(), text.end(), '\0', ' ');
-    return Trim(text);
-}
+using S = DoorState;
+
+// Text may be NUL-filled: Cleaned takes NULs as blanks before trimming.
+constexpr RecordField kTaken[] = {
+    {40, 26, FieldKind::Cleaned, &S::userName},
+    {66, 25, FieldKind::Cleaned, &S::userCity},
+    {91, 13, FieldKind::Cleaned, &S::password},
+    {104, 14, FieldKind::Trimmed, &S::dataPhone},
+    {118, 14, FieldKind::Trimmed, &S::homePhone},
+    {141, 1, FieldKind::Text, &S::defaultProtocol},
+    {145, 2, FieldKind::Number, &S::securityLevel},
+    {147, 2, FieldKind::Number, &S::timesOn},
+    {149, 1, FieldKind::Number, &S::screenLength},
+    {150, 2, FieldKind::Number, &S::totalUploads},
+    {152, 2, FieldKind::Number, &S::totalDownloads},
+    {154, 4, FieldKind::Number, &S::dailyDownloadBytes},
+    {158, 31, FieldKind::Cleaned, &S::userComment},
+    {220, 2, FieldKind::Number, &S::elapsedMinutes},
+    {226, 2, FieldKind::Number, &S::lastConference},
+    {228, 4, FieldKind::Number, &S::totalDownloadBytes},
+    {232, 4, FieldKind::Number, &S::totalUploadBytes},
+    {236, 1, FieldKind::Number, &S::usersDeleteFlag},
+    {250, 4, FieldKind::Number, &S::usersMessagesRead},
+    {254, 4, FieldKind::Number, &S::messagesLeft},
+};
+
+constexpr RecordField kPut[] = {
+    {141, 1, FieldKind::Text, &S::defaultProtocol},
+    {145, 2, FieldKind::Number, &S::securityLevel},
+    {149, 1, FieldKind::Number, &S::screenLength},
+    {150, 2, FieldKind::Number, &S::totalUploads},
+    {152, 2, FieldKind::Number, &S::totalDownloads},
+    {154, 4, FieldKind::Number, &S::dailyDownloadBytes},
+    {226, 2, FieldKind::Number, &S::lastConference},
+    {228, 4, FieldKind::Number, &S::totalDownloadBytes},
+    {232, 4, FieldKind::Number, &S::totalUploadBytes},
+    {236, 1, FieldKind::Number, &S::usersDeleteFlag},
+    {250, 4, FieldKind::Number, &S::usersMessagesRead},
+    {254, 4, FieldKind::Number, &S::messagesLeft},
+};
 
 void TakeFields(DoorState& s, std::string_view r) {
-    s.userName = Cleaned(GetText(r, 40, 26));
-    s.userCity = Cleaned(GetText(r, 66, 25));
-    s.password = Cleaned(GetText(r, 91, 13));
-    s.dataPhone = Trim(GetText(r, 104, 14));
-    s.homePhone = Trim(GetText(r, 118, 14));
+    TakeRecordFields(s, r, kTaken);
     s.expertMode = GetByte(r, 140) == 1 ? "Y" : "N";
-    s.defaultProtocol = GetText(r, 141, 1);
-    s.securityLevel = GetInt16LE(r, 145);
-    s.timesOn = GetInt16LE(r, 147);
-    s.screenLength = GetByte(r, 149);
-    s.totalUploads = GetInt16LE(r, 150);
-    s.totalDownloads = GetInt16LE(r, 152);
-    s.dailyDownloadBytes = GetInt32LE(r, 154);
-    s.userComment = Cleaned(GetText(r, 158, 31));
-    s.elapsedMinutes = GetInt16LE(r, 220);
-    s.lastConference = GetInt16LE(r, 226);
-    s.totalDownloadBytes = GetInt32LE(r, 228);
-    s.totalUploadBytes = GetInt32LE(r, 232);
-    s.usersDeleteFlag = GetByte(r, 236);
-    s.usersMessagesRead = static_cast<int16_t>(GetInt32LE(r, 250));
-    s.messagesLeft = static_cast<int16_t>(GetInt32LE(r, 254));
 }
 
+// The time of the visit and the minutes used are worked out as the record is put.
 void PutFields(std::string& r, const DoorState& s, const CalendarDate& today,
                const TimeOfDay& now) {
     const bool loggingOff = s.loggingOff == 1;
     PutByte(r, 39, 1);
     if (loggingOff) PutInt16LE(r, 132, static_cast<int16_t>(PcbDateNumber(today)));
     PutText(r, 134, 6, HhMmText(now) + " ");
-    PutText(r, 141, 1, s.defaultProtocol);
-    PutInt16LE(r, 145, static_cast<int16_t>(s.securityLevel));
-    PutByte(r, 149, static_cast<uint8_t>(s.screenLength));
-    PutInt16LE(r, 150, static_cast<int16_t>(s.totalUploads));
-    PutInt16LE(r, 152, static_cast<int16_t>(s.totalDownloads));
-    PutInt32LE(r, 154, s.dailyDownloadBytes);
     const int elapsed = s.timeAdjustMinutes + s.elapsedMinutes + (loggingOff ? s.minutesUsed : 0);
     PutInt16LE(r, 220, static_cast<int16_t>(elapsed));
-    PutInt16LE(r, 226, s.lastConference);
-    PutInt32LE(r, 228, s.totalDownloadBytes);
-    PutInt32LE(r, 232, s.totalUploadBytes);
-    PutByte(r, 236, static_cast<uint8_t>(s.usersDeleteFlag));
-    PutInt32LE(r, 250, s.usersMessagesRead);
-    PutInt32LE(r, 254, s.messagesLeft);
+    PutRecordFields(r, s, kPut);
 }
 
 }  // namespace
@@ -86,7 +93,8 @@ DropFileRead ReadUsersSys(Door& door) {
     if (!beside.Accepted()) return beside;
     ReadPcbUserRecord(door, ReadPcbDat(door), true);
     // No length check: a short file reads as NUL bytes past its end.
-    door.state.passThrough.usersSysRecord = RecordAt(ReadFileBytes(s.dropFilePath), 1, kUsersSysLength);
+    door.state.passThrough.usersSysRecord =
+        RecordAt(ReadFileBytes(s.dropFilePath), 1, kUsersSysLength);
     TakeFields(s, door.state.passThrough.usersSysRecord);
     return {};
 }
