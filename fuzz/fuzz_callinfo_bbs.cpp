@@ -4,6 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    fuzz::RoundTrip("CALLINFO.BBS", bytes, ReadCallinfoBbs, WriteCallinfoBbs, 36, 36);
+    fuzz::RoundTrip("CALLINFO.BBS", bytes, 36, 36);
     return 0;
 }

@@ -4,6 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    fuzz::RoundTrip("DORINFO1.DEF", bytes, ReadDorinfoDef, WriteDorinfoDef, 12, 13);
+    fuzz::RoundTrip("DORINFO1.DEF", bytes, 12, 13);
     return 0;
 }

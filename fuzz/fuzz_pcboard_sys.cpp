@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "dropfiles/formats.h"
+#include "dropfiles/drop_file.h"
 #include "dropfiles/pcb_records.h"
 #include "pcb_fuzz_files.h"
 #include "support/fake_platform.h"
@@ -39,14 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FakeDoor fake;
     fake.state().dropFilePath = dir + "/PCBOARD.SYS";
-    if (!fuzz::Accepts([&] { return ReadPcboardSys(fake.door); })) return 0;
+    if (!fuzz::Accepts([&] { return ReadDropFileAs(fake.door, PcboardSys); })) return 0;
     if (pcboardSys.size() < 128) __builtin_trap();  // a short file must not read
 
     DoorState& s = fake.state();
     s.minutesUsed = static_cast<int16_t>(s.minutesUsed + 7);
     s.minutesLeft = 11;
     s.loggingOff = size % 2;
-    if (!Survives([&] { WritePcboardSys(fake.door); })) return 0;
+    if (!Survives([&] { WriteDropFile(fake.door); })) return 0;
     RemoveFile(CallerLogFilePath(s));
     const std::string written = fuzz::Get("pcboard.sys");
     if (written.size() != pcboardSys.size()) __builtin_trap();

@@ -4,6 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    fuzz::RoundTrip("SFDOORS.DAT", bytes, ReadSfdoorsDat, WriteSfdoorsDat, 32, 32);
+    fuzz::RoundTrip("SFDOORS.DAT", bytes, 32, 32);
     return 0;
 }

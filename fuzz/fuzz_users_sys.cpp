@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "dropfiles/formats.h"
+#include "dropfiles/drop_file.h"
 #include "dropfiles/pcb_records.h"
 #include "pcb_fuzz_files.h"
 #include "support/fake_platform.h"
@@ -41,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FakeDoor fake;
     fake.state().dropFilePath = dir + "/USERS.SYS";
-    if (!fuzz::Accepts([&] { return ReadUsersSys(fake.door); })) return 0;
+    if (!fuzz::Accepts([&] { return ReadDropFileAs(fake.door, UsersSys); })) return 0;
 
     DoorState& s = fake.state();
     s.minutesUsed = 9;
     s.minutesLeft = 20;
     s.loggingOff = size % 2;
     s.localMode = (size / 2) % 2;
-    if (!Survives([&] { WriteUsersSys(fake.door); })) return 0;
+    if (!Survives([&] { WriteDropFile(fake.door); })) return 0;
     RemoveFile(CallerLogFilePath(s));
     const std::string written = fuzz::Get("users.sys");
     if (written.size() != std::max<size_t>(usersSys.size(), 258)) __builtin_trap();

@@ -101,16 +101,16 @@ inline void AsStartUpAndVisit(FuzzDoor& run) {
     if (state.minutesLeft < 0) __builtin_trap();
 }
 
-// Reads name from bytes; when accepted, writes it back and checks that the
-// written file has fewestLines..mostLines lines and is a fixed point of read +
-// write.
-inline void RoundTrip(const std::string& name, std::string_view bytes, DropFileRead (*read)(Door&),
-                      void (*write)(Door&), size_t fewestLines, size_t mostLines) {
+// Reads name from bytes as the kind the name picks; when accepted, writes it back and checks that
+// the written file has fewestLines..mostLines lines and is a fixed point of read + write.
+inline void RoundTrip(const std::string& name, std::string_view bytes, size_t fewestLines,
+                      size_t mostLines) {
+    const auto read = [](Door& door) { return ReadDropFile(door); };
+    const auto write = [](Door& door) { WriteDropFile(door); };
     Put(name, bytes);
     FuzzDoor first(name);
     if (!Accepts([&] { return read(first.door()); })) return;
     AsStartUpAndVisit(first);
-    if (!write) return;
     if (!Survives([&] { write(first.door()); })) __builtin_trap();
     const std::string once = Get(name);
     const size_t lines = CountLineEnds(once);

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int kSlots = 40;
-constexpr int kLines = 36;
-
 // {code, speed}
 constexpr std::array<std::pair<const char*, const char*>, 6> kSpeedCodes = {{
     {"0", "2400"},
@@ -70,7 +67,9 @@ void ReadErrorCorrection(DoorState& state, const std::string& line) {
     if (line.find("MNP") != std::string::npos) state.errorCorrected = -1;
 }
 
-const std::vector<LineRule>& Lines() {
+}  // namespace
+
+const std::vector<LineRule>& CallinfoBbsRules() {
     static const std::vector<LineRule> rules = {
         TextLine(1, &DoorState::userName),
         {2, ReadSpeedCode, WriteSpeedCode},
@@ -111,30 +110,18 @@ const std::vector<LineRule>& Lines() {
         Optional(TextLine(32, &PassThrough::callinfoLine32)),
         Optional({33, ReadErrorCorrection, TextFrom(&PassThrough::callinfoLine33)}),
         Optional(TextLine(34, &PassThrough::callinfoLine34)),
-        Optional({35,
-                  [](DoorState& s, const std::string& line) {
-                      s.nodeNumber = std::max<int16_t>(1, FieldNumber<int16_t>(line));
-                  },
-                  NumberFrom(&DoorState::nodeNumber)}),
+        // No node line, or a node below 1: node 1.
+        {35,
+         [](DoorState& s, const std::string& line) {
+             s.nodeNumber = std::max<int16_t>(1, FieldNumber<int16_t>(line));
+         },
+         NumberFrom(&DoorState::nodeNumber)},
         Optional(TextLine(36, &PassThrough::callinfoLine36)),
     };
     return rules;
 }
 
-}  // namespace
-
-DropFileRead ReadCallinfoBbs(Door& door) {
-    auto& state = door.state;
-    state.dropKind = CallinfoBbs;
-    if (DropFileTooShort(state.dropFilePath, 12)) return TooShort(state.dropFilePath);
-    auto lines = ReadLines(state.dropFilePath, kSlots, kLines, true);
-
-    state.nodeNumber = 1;  // unless the optional node line says otherwise
-    ApplyLineRules(state, lines, Lines());
-    state.localDisplay = -1;
+DropFileRead FinishCallinfoBbs(Door& door, const DropLines&) {
+    door.state.localDisplay = -1;
     return {};
-}
-
-void WriteCallinfoBbs(Door& door) {
-    WriteTextDropFile(door.state.dropFilePath, FormLines(door.state, Lines()));
 }

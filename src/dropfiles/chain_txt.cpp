@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr int kSlots = 30;
-constexpr int kLines = 29;
-
 // Seconds in the file, whole minutes in the door.
 LineReader MinutesFromSeconds(int16_t DoorState::*field) {
     return [field](DoorState& state, const std::string& line) {
@@ -18,7 +15,9 @@ LineReader MinutesFromSeconds(int16_t DoorState::*field) {
     };
 }
 
-const std::vector<LineRule>& Lines() {
+}  // namespace
+
+const std::vector<LineRule>& ChainTxtRules() {
     static const std::vector<LineRule> rules = {
         {1, NumberInto(&DoorState::userRecord)},
         {2, TextInto(&DoorState::userAlias)},
@@ -48,13 +47,8 @@ const std::vector<LineRule>& Lines() {
     return rules;
 }
 
-}  // namespace
-
-DropFileRead ReadChainTxt(Door& door) {
-    auto& state = door.state;
-    state.dropKind = ChainTxt;
-    auto lines = ReadLines(state.dropFilePath, kSlots, kLines, true);
-    ApplyLineRules(state, lines, Lines());
+DropFileRead FinishChainTxt(Door& door, const DropLines&) {
+    DoorState& state = door.state;
     state.localDisplay = -1;
     state.nodeNumber = 1;
     state.timesOn = 1;  // the file keeps no count of calls

@@ -73,10 +73,8 @@ void TakeDoor32Sys(DoorState& state, const Door32SysFile& file) {
     state.timesOn = 1;  // the file keeps no count of calls
 }
 
-DropFileRead ReadDoor32Sys(Door& door) {
-    DoorState& state = door.state;
-    state.dropKind = Door32Sys;
-    TakeDoor32Sys(state, ParseDoor32Sys(ReadTextLines(state.dropFilePath)));
+DropFileRead TakeDoor32SysFile(Door& door, const DropLines&) {
+    TakeDoor32Sys(door.state, ParseDoor32Sys(ReadTextLines(door.state.dropFilePath)));
     LogOnNow(door);
     return {};
 }

@@ -3,12 +3,9 @@
 #include <array>
 #include <string>
 
-#include "dropfiles/formats.h"
 #include "text/text.h"
 
 namespace {
-
-constexpr int64_t kShortestDoorSys = 12;
 
 // "COM1:" to "COM4:", or without the colon as WWIV writes them; anything else
 // means the caller is local.
@@ -123,18 +120,4 @@ std::vector<LineRule> BuildRules() {
 const std::vector<LineRule>& DoorSysRules() {
     static const std::vector<LineRule> rules = BuildRules();
     return rules;
-}
-
-DropFileRead ReadDoorSys(Door& door) {
-    DoorState& state = door.state;
-    state.dropKind = DoorSys;
-    const std::string path = state.dropFilePath;
-    if (DropFileTooShort(path, kShortestDoorSys)) return TooShort(path);
-    ApplyLineRules(state, ReadLines(path, kDoorSysLines, kDoorSysLines, false),
-                   DoorSysRules());
-    return {};
-}
-
-void WriteDoorSys(Door& door) {
-    WriteTextDropFile(door.state.dropFilePath, FormLines(door.state, DoorSysRules()));
 }

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr int kSlots = 15;
-constexpr int kLines = 13;
-
 void ReadComPort(DoorState& state, const std::string& line) {
     state.comPortText = line;
     state.comPort = 1;  // anything unknown still opens COM1
@@ -27,7 +24,15 @@ void ReadSpeedLine(DoorState& state, const std::string& line) {
         state.connectSpeed = line.substr(0, blank);
 }
 
-const std::vector<LineRule>& Lines() {
+// The node is the digit in DORINFO1.DEF: the 8th of the path's last 12 characters.
+int16_t NodeFromPath(const std::string& path) {
+    int16_t node = FieldNumber<int16_t>(Mid(LastCharacters(path, 12), 8, 1));
+    return node < 1 ? 1 : node;
+}
+
+}  // namespace
+
+const std::vector<LineRule>& DorinfoDefRules() {
     static const std::vector<LineRule> rules = {
         {1, TextInto(&PassThrough::dropBbsName),
          [](const DoorState& s) { return Trim(s.passThrough.dropBbsName); }},
@@ -49,26 +54,13 @@ const std::vector<LineRule>& Lines() {
         {11, NumberInto(&DoorState::securityLevel), BlankedNumberFrom(&DoorState::securityLevel)},
         {12, NumberInto(&DoorState::minutesLeftAtStart),
          BlankedNumberFrom(&DoorState::minutesLeft)},
-        TextLine(13, &PassThrough::dorinfoLine13),
+        OmittedWhenEmpty(TextLine(13, &PassThrough::dorinfoLine13)),
     };
     return rules;
 }
 
-// The node is the digit in DORINFO1.DEF: the 8th of the path's last 12 characters.
-int16_t NodeFromPath(const std::string& path) {
-    int16_t node = FieldNumber<int16_t>(Mid(LastCharacters(path, 12), 8, 1));
-    return node < 1 ? 1 : node;
-}
-
-}  // namespace
-
-DropFileRead ReadDorinfoDef(Door& door) {
-    auto& state = door.state;
-    state.dropKind = DorinfoDef;
-    if (DropFileTooShort(state.dropFilePath, 12)) return TooShort(state.dropFilePath);
-    auto lines = ReadLines(state.dropFilePath, kSlots, kLines, true);
-    ApplyLineRules(state, lines, Lines());
-
+DropFileRead FinishDorinfoDef(Door& door, const DropLines&) {
+    DoorState& state = door.state;
     state.userName = state.firstName + " " + state.lastName;
     state.nodeNumber = NodeFromPath(state.dropFilePath);
     state.localDisplay = -1;
@@ -77,10 +69,4 @@ DropFileRead ReadDorinfoDef(Door& door) {
     state.timesOn = 1;
     state.lastDateCalled = "01-01-80";
     return {};
-}
-
-void WriteDorinfoDef(Door& door) {
-    auto lines = FormLines(door.state, Lines());
-    if (door.state.passThrough.dorinfoLine13.empty()) lines.pop_back();
-    WriteTextDropFile(door.state.dropFilePath, lines);
 }

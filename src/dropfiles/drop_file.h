@@ -7,6 +7,8 @@
 
 // Reads the file dropFilePath names, chosen by its end in capitals.
 DropFileRead ReadDropFile(Door& door);
+// Reads dropFilePath as the given kind, whatever its name.
+DropFileRead ReadDropFileAs(Door& door, int16_t kind);
 // The name ending that picks a kind ("DOOR.SYS", "DORINFO"); "" for none.
 std::string_view DropKindName(int16_t kind);
 // Writes back the kind dropKind holds (a read-only kind writes nothing); false

@@ -66,11 +66,14 @@ void ReadSpeed(DoorState& state, const std::string& field) {
 
 }  // namespace
 
-DropFileRead ReadGtuserBbs(Door& door) {
+DropFileRead StartGtuserBbs(Door& door) {
     ReadPortAndNode(door);
+    return {};
+}
+
+DropFileRead TakeGtuserLine(Door& door, const DropLines& lines) {
     auto& state = door.state;
-    state.dropKind = GtuserBbs;
-    const std::string line = ReadLines(state.dropFilePath, 1, 1, false)[1];
+    const std::string& line = lines[1];
 
     auto blanks = FindBlanks(line);
     auto field = [&](int k) {  // between blank k-1 and blank k

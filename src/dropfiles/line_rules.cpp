@@ -60,6 +60,9 @@ void ApplyLineRules(DoorState& state, const std::vector<std::string>& lines,
 std::vector<std::string> FormLines(const DoorState& state, const std::vector<LineRule>& rules) {
     std::vector<std::string> lines;
     lines.reserve(rules.size());
-    for (const auto& rule : rules) lines.push_back(rule.write ? rule.write(state) : std::string());
+    for (const auto& rule : rules) {
+        std::string line = rule.write ? rule.write(state) : std::string();
+        if (!line.empty() || !rule.omittedWhenEmpty) lines.push_back(std::move(line));
+    }
     return lines;
 }

@@ -43,9 +43,10 @@ struct LineRule {
     LineRule(int lineNumber, LineReader reader, LineWriter writer = {})
         : line(lineNumber), read(std::move(reader)), write(std::move(writer)) {}
     int line = 0;
-    LineReader read;             // empty: the door takes nothing from the line
-    LineWriter write;            // empty: the format is never written back
-    bool keepWhenEmpty = false;  // an empty or missing line leaves the fields as they were
+    LineReader read;                // empty: the door takes nothing from the line
+    LineWriter write;               // empty: the format is never written back
+    bool keepWhenEmpty = false;     // an empty or missing line leaves the fields as they were
+    bool omittedWhenEmpty = false;  // nothing written, not even the line end, for empty text
 };
 
 // A value held to the range of the field that keeps it, so a BBS's oversized
@@ -113,6 +114,12 @@ LineRule NumberLine(int line, T Record::*field) {
 // An optional line: read only when it holds something.
 inline LineRule Optional(LineRule rule) {
     rule.keepWhenEmpty = true;
+    return rule;
+}
+
+// A last line written only when it holds something.
+inline LineRule OmittedWhenEmpty(LineRule rule) {
+    rule.omittedWhenEmpty = true;
     return rule;
 }
 

@@ -119,8 +119,7 @@ void WriteFirstRecord(const std::string& path, std::string_view record) {
     WriteFileAtomically(path, WithFirstRecord(file, record));
 }
 
-DropFileRead ReadPcboardSys(Door& door) {
-    door.state.dropKind = PcboardSys;
+DropFileRead TakePcboardSys(Door& door, const DropLines&) {
     const std::string path = door.state.dropFilePath;
     const DropFileRead record = ReadPcboardSysRecord(door, path, path);
     if (!record.Accepted()) return record;

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr int kSlots = 35;
-constexpr int kLines = 32;
-
 bool IsTrue(const std::string& line) {
     return ToUpper(line) == "TRUE";
 }
@@ -34,7 +31,9 @@ void ReadLogonSeconds(DoorState& state, const std::string& line) {
                       std::to_string(state.logonSeconds % 3600 / 60);
 }
 
-const std::vector<LineRule>& Lines() {
+}  // namespace
+
+const std::vector<LineRule>& SfdoorsDatRules() {
     static const std::vector<LineRule> rules = {
         NumberLine(1, &DoorState::userRecord),
         TextLine(2, &DoorState::userName),
@@ -77,22 +76,12 @@ const std::vector<LineRule>& Lines() {
     return rules;
 }
 
-}  // namespace
-
-DropFileRead ReadSfdoorsDat(Door& door) {
-    auto& state = door.state;
-    state.dropKind = SfdoorsDat;
-    // The time used counts from the door's start: line 15 replaces only the text.
+// The time used counts from the door's start: line 15 replaces only the text.
+DropFileRead StartSfdoorsDat(Door& door) {
+    DoorState& state = door.state;
     state.localDisplay = -1;
     state.lastDateCalled = MmDdYyText(door.platform.clock.Today());
     LogOnNow(door);
     state.timesOn = 1;
-
-    auto lines = ReadLines(state.dropFilePath, kSlots, kLines, true);
-    ApplyLineRules(state, lines, Lines());
     return {};
-}
-
-void WriteSfdoorsDat(Door& door) {
-    WriteTextDropFile(door.state.dropFilePath, FormLines(door.state, Lines()));
 }

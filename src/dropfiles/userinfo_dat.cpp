@@ -7,12 +7,7 @@
 #include "dropfiles/line_rules.h"
 #include "text/text.h"
 
-namespace {
-
-constexpr int kSlots = 20;
-constexpr int kLines = 19;
-
-const std::vector<LineRule>& Lines() {
+const std::vector<LineRule>& UserinfoDatRules() {
     static const std::vector<LineRule> rules = {
         {1, TextInto(&DoorState::userName)},
         {2, TextInto(&DoorState::connectSpeed)},
@@ -28,33 +23,6 @@ const std::vector<LineRule>& Lines() {
     return rules;
 }
 
-// The DOOR.SYS in the same directory stands in as the drop file while routine
-// runs. A failure leaves its path in place for the error trap.
-template <typename Routine>
-void OnDoorSysBeside(DoorState& state, Routine routine) {
-    state.savedDropFilePath = state.dropFilePath;
-    state.dropFilePath = WithoutLastCharacters(state.dropFilePath, 12) + "DOOR.SYS";
-    routine();
-    state.dropFilePath = state.savedDropFilePath;
-}
-
-}  // namespace
-
-DropFileRead ReadUserinfoDat(Door& door) {
-    auto& state = door.state;
-    state.dropKind = UserinfoDat;
-    auto lines = ReadLines(state.dropFilePath, kSlots, kLines, true);
-    ApplyLineRules(state, lines, Lines());
-    return {};
-}
-
-DropFileRead ReadUserinfoDatAfterDoorSys(Door& door) {
-    DropFileRead doorSys;
-    OnDoorSysBeside(door.state, [&] { doorSys = ReadDoorSys(door); });
-    if (!doorSys.Accepted()) return doorSys;
-    return ReadUserinfoDat(door);
-}
-
-void WriteDoorSysBesideUserinfo(Door& door) {
-    OnDoorSysBeside(door.state, [&] { WriteDoorSys(door); });
+std::string DoorSysBesideUserinfo(const std::string& userinfoPath) {
+    return WithoutLastCharacters(userinfoPath, 12) + "DOOR.SYS";  // 12: "USERINFO.DAT"
 }

@@ -85,14 +85,12 @@ uint16_t PcbDateNumber(const CalendarDate& date) {
     return static_cast<uint16_t>(number & 0xFFFF);
 }
 
-DropFileRead ReadUsersSys(Door& door) {
+DropFileRead TakeUsersSys(Door& door, const DropLines&) {
     DoorState& s = door.state;
-    s.dropKind = UsersSys;
     const DropFileRead beside =
         ReadPcboardSysRecord(door, PcboardSysBeside(s.dropFilePath), "PCBOARD.SYS");
     if (!beside.Accepted()) return beside;
     ReadPcbUserRecord(door, ReadPcbDat(door), true);
-    // No length check: a short file reads as NUL bytes past its end.
     door.state.passThrough.usersSysRecord =
         RecordAt(ReadFileBytes(s.dropFilePath), 1, kUsersSysLength);
     TakeFields(s, door.state.passThrough.usersSysRecord);

@@ -45,7 +45,7 @@ class CallinfoBbsTest : public TextDropFileTest {
   protected:
     void Read(const std::vector<std::string>& lines) {
         GiveDropFile("CALLINFO.BBS", lines);
-        ReadCallinfoBbs(door());
+        ReadDropFileAs(door(), CallinfoBbs);
     }
     static std::vector<std::string> With(std::vector<std::pair<int, std::string>> changes,
                                          std::vector<std::string> lines = kCallinfo) {
@@ -53,7 +53,7 @@ class CallinfoBbsTest : public TextDropFileTest {
         return lines;
     }
     std::vector<std::string> Written() {
-        WriteCallinfoBbs(door());
+        WriteDropFile(door());
         return SplitTextLines(dir.Get("callinfo.bbs"));
     }
 };
@@ -78,7 +78,7 @@ TEST_F(CallinfoBbsTest, ReadsTheCallerAndWritesTimeLeftAndUsedBack) {
     EXPECT_EQ(state().localDisplay, -1);
 
     SpendMinutes(10);
-    WriteCallinfoBbs(door());
+    WriteDropFile(door());
     EXPECT_EQ(dir.Get("callinfo.bbs"), CrLfLines(With({{5, "35"}, {9, "15"}})));
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"callinfo.bbs"});
 }
@@ -136,7 +136,7 @@ TEST_F(CallinfoBbsTest, FreshThirtyLineFileIsWrittenBackWithThirtySixLines) {
     std::vector<std::string> thirty(kCallinfo.begin(), kCallinfo.begin() + 30);
     Read(thirty);
     UpdateTimeLeft(door());
-    WriteCallinfoBbs(door());
+    WriteDropFile(door());
     auto expected = With({{9, "5"}}, thirty);
     for (auto line : {"", "", "", "", "1", ""}) expected.push_back(line);
     EXPECT_EQ(dir.Get("callinfo.bbs"), CrLfLines(expected));
@@ -181,7 +181,9 @@ TEST_F(CallinfoBbsTest, DateAndLogonTimeComeFromTheStartOfTheirLines) {
 
 TEST_F(CallinfoBbsTest, ShortFileShowsTheErrorWaitsAndWritesNothing) {
     GiveDropFile("CALLINFO.BBS", "JOHN\r\n0\r\n");
-    EXPECT_EQ(FailureNumber([&] { EndOnRefusedDropFile(door(), ReadCallinfoBbs(door())); }), -1);
+    EXPECT_EQ(
+        FailureNumber([&] { EndOnRefusedDropFile(door(), ReadDropFileAs(door(), CallinfoBbs)); }),
+        -1);
     EXPECT_EQ(fake.mirror.bells, 1);
     EXPECT_EQ(fake.clock.waitedSeconds, 3);
     bool shown = false;

@@ -40,7 +40,7 @@ class ChainTxtTest : public TextDropFileTest {
   protected:
     void Read(const std::vector<std::string>& lines) {
         GiveDropFile("CHAIN.TXT", lines);
-        ReadChainTxt(door());
+        ReadDropFileAs(door(), ChainTxt);
     }
     static std::vector<std::string> With(int line, const std::string& text) {
         auto lines = kChain;
@@ -108,7 +108,7 @@ TEST_F(ChainTxtTest, AnsiFlagOnlySwitchesColourOn) {
 
 TEST_F(ChainTxtTest, MissingFileIsFileNotFound) {
     state().dropFilePath = dir.File("CHAIN.TXT");
-    EXPECT_EQ(FailureNumber([&] { ReadChainTxt(door()); }), 53);
+    EXPECT_EQ(FailureNumber([&] { ReadDropFileAs(door(), ChainTxt); }), 53);
 }
 
 }  // namespace

@@ -212,7 +212,7 @@ TEST_F(DoorSysTest, MissingFileIsErrorFileNotFound) {
 
 TEST_F(DoorSysTest, UserinfoCallerWritesTheDoorSysBesideIt) {
     Give(kDoorSys);
-    ReadDoorSys(door());
+    ReadDropFileAs(door(), DoorSys);
     state().dropKind = UserinfoDat;
     state().dropFilePath = ToUpper(dir.File("USERINFO.DAT"));
     UpdateTimeLeft(door());

@@ -11,7 +11,7 @@ class DorinfoDefTest : public TextDropFileTest {
   protected:
     void Read(const std::vector<std::string>& lines, const std::string& name = "DORINFO1.DEF") {
         GiveDropFile(name, lines);
-        ReadDorinfoDef(door());
+        ReadDropFileAs(door(), DorinfoDef);
     }
     std::vector<std::string> With(int line, const std::string& text) {
         auto lines = kDorinfo;
@@ -40,7 +40,7 @@ TEST_F(DorinfoDefTest, ReadsTheCallerAndWritesTheTimeLeftBack) {
     EXPECT_EQ(state().logonMinutes, 600);
 
     SpendMinutes(7);
-    WriteDorinfoDef(door());
+    WriteDropFile(door());
     auto expected = kDorinfo;
     expected[10] = " 100";
     expected[11] = " 23";
@@ -65,7 +65,7 @@ TEST_F(DorinfoDefTest, KeepsItsTwelveOrThirteenLines) {
         state().doorStartMinutes = 600;
         Read(c.in);
         UpdateTimeLeft(door());
-        WriteDorinfoDef(door());
+        WriteDropFile(door());
         EXPECT_EQ(dir.Get("dorinfo1.def"), CrLfLines(c.out)) << c.in.size() << " lines";
     }
 }
@@ -93,7 +93,7 @@ TEST_F(DorinfoDefTest, PortLineDecidesLocalAndIsWrittenBack) {
         EXPECT_EQ(state().connectSpeed, c.connectSpeed) << c.port;
         EXPECT_EQ(state().portSpeed, c.connectSpeed) << c.port;
         state().localMode = state().connectSpeed == "LOCAL" ? 1 : 0;  // as start-up derives it
-        WriteDorinfoDef(door());
+        WriteDropFile(door());
         auto written = SplitTextLines(dir.Get("dorinfo1.def"));
         ASSERT_EQ(written.size(), 12u);
         EXPECT_EQ(written[3], c.writtenPort) << c.port;
@@ -128,7 +128,7 @@ TEST_F(DorinfoDefTest, NumbersBeyondTheirFieldAreHeldToIt) {
     EXPECT_EQ(state().minutesLeftAtStart, 32767);
     EXPECT_EQ(state().securityLevel, -5);
     UpdateTimeLeft(door());
-    WriteDorinfoDef(door());
+    WriteDropFile(door());
     auto written = SplitTextLines(dir.Get("dorinfo1.def"));
     EXPECT_EQ(written[10], "-5");
     EXPECT_EQ(written[11], " 32767");
@@ -143,7 +143,9 @@ TEST_F(DorinfoDefTest, MissingLinesAtTheEndAreEmpty) {
 
 TEST_F(DorinfoDefTest, ShortFileShowsTheErrorInLightRedAndWritesNothing) {
     GiveDropFile("DORINFO1.DEF", "COM1\r\nX\r\n");
-    EXPECT_EQ(FailureNumber([&] { EndOnRefusedDropFile(door(), ReadDorinfoDef(door())); }), -1);
+    EXPECT_EQ(
+        FailureNumber([&] { EndOnRefusedDropFile(door(), ReadDropFileAs(door(), DorinfoDef)); }),
+        -1);
     EXPECT_EQ(fake.mirror.bells, 1);
     EXPECT_EQ(fake.clock.waitedSeconds, 0);
     std::string shown = "Error reading " + state().dropFilePath;
@@ -157,7 +159,7 @@ TEST_F(DorinfoDefTest, ShortFileShowsTheErrorInLightRedAndWritesNothing) {
 
 TEST_F(DorinfoDefTest, MissingFileIsFileNotFound) {
     state().dropFilePath = dir.File("DORINFO1.DEF");
-    EXPECT_EQ(FailureNumber([&] { ReadDorinfoDef(door()); }), 53);
+    EXPECT_EQ(FailureNumber([&] { ReadDropFileAs(door(), DorinfoDef); }), 53);
     EXPECT_EQ(fake.mirror.bells, 0);
 }
 

@@ -13,7 +13,7 @@ class GtuserBbsTest : public TextDropFileTest {
     }
     void Read(const std::string& line) {
         GiveDropFile("GTUSER.BBS", line + "\r\n");
-        ReadGtuserBbs(door());
+        ReadDropFileAs(door(), GtuserBbs);
     }
 };
 
@@ -128,15 +128,16 @@ TEST_F(GtuserBbsTest, TooFewBlanksIsABadSubstringRequest) {
     };
     for (const auto& line : lines) {
         GiveDropFile("GTUSER.BBS", line + "\r\n");
-        EXPECT_EQ(FailureNumber([&] { ReadGtuserBbs(door()); }), 5) << line.substr(0, 40);
+        EXPECT_EQ(FailureNumber([&] { ReadDropFileAs(door(), GtuserBbs); }), 5)
+            << line.substr(0, 40);
     }
 }
 
 TEST_F(GtuserBbsTest, EmptyOrMissingFileIsTrapped) {
     GiveDropFile("GTUSER.BBS", "");
-    EXPECT_EQ(FailureNumber([&] { ReadGtuserBbs(door()); }), 62);
+    EXPECT_EQ(FailureNumber([&] { ReadDropFileAs(door(), GtuserBbs); }), 62);
     state().dropFilePath = dir.File("NONE.BBS");
-    EXPECT_EQ(FailureNumber([&] { ReadGtuserBbs(door()); }), 53);
+    EXPECT_EQ(FailureNumber([&] { ReadDropFileAs(door(), GtuserBbs); }), 53);
 }
 
 }  // namespace

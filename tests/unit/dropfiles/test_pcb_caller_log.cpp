@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dropfiles/formats.h"
+#include "dropfiles/drop_file.h"
 #include "dropfiles/pcb_records.h"
 #include "pcb_fixtures.h"
 
@@ -15,7 +15,7 @@ class PcbLogOffTest : public PcbFiles {
         fake.state().dropFilePath = dir + "/PCBOARD.SYS";
         fake.clock.date = {1992, 12, 21};
         fake.clock.Set(10, 38, 12);
-        ReadPcboardSys(fake.door);
+        ReadDropFileAs(fake.door, PcboardSys);
         fake.state().minutesUsed = 17;
         fake.state().minutesLeft = 40;
         fake.state().loggingOff = 1;
@@ -27,7 +27,7 @@ TEST_F(PcbLogOffTest, WritesAClearedPcboardSysAndFourCallerLogLines) {
     WriteBytes(CallerLogPath(), earlier);
     fake.state().localDisplay = 0;
     fake.state().pcbSysopNext = "X";  // Alt-X during the visit
-    WritePcboardSys(fake.door);
+    WriteDropFile(fake.door);
 
     EXPECT_EQ(ReadBytes(PcboardSysPath()), " 0 0-1 0X" + std::string(119, ' '));
     const std::string log = ReadBytes(CallerLogPath());
@@ -41,7 +41,7 @@ TEST_F(PcbLogOffTest, WritesAClearedPcboardSysAndFourCallerLogLines) {
 
 TEST_F(PcbLogOffTest, ACallerMadeLocalByTheDropFileIsLoggedToo) {
     fake.state().localMode = 1;
-    WritePcboardSys(fake.door);
+    WriteDropFile(fake.door);
     EXPECT_EQ(ReadBytes(CallerLogPath()).size(), 4u * 64);
 }
 
@@ -58,7 +58,7 @@ TEST_F(PcbLogOffTest, CallerLogIsNamedByTheNode) {
 TEST_F(PcbLogOffTest, LongTextIsCutToTheLineWidth) {
     fake.state().userName = "  " + std::string(70, 'N') + "  ";
     fake.state().doorName = std::string(70, 'D');
-    WritePcboardSys(fake.door);
+    WriteDropFile(fake.door);
     const std::string log = ReadBytes(CallerLogPath());
     ASSERT_EQ(log.size(), 4u * 64);
     EXPECT_EQ(log.substr(0, 64), "      Logged off from (" + std::string(39, 'D') + "\r\n");
@@ -67,7 +67,7 @@ TEST_F(PcbLogOffTest, LongTextIsCutToTheLineWidth) {
 
 TEST_F(PcbLogOffTest, ControlBytesInTheNameAreShownAndStartNoLine) {
     fake.state().userName = "X\r\nDOOR\x1b[5n\x05";
-    WritePcboardSys(fake.door);
+    WriteDropFile(fake.door);
     const std::string log = ReadBytes(CallerLogPath());
     ASSERT_EQ(log.size(), 4u * 64);
     EXPECT_EQ(log.substr(128, 64),
@@ -76,7 +76,7 @@ TEST_F(PcbLogOffTest, ControlBytesInTheNameAreShownAndStartNoLine) {
 
 TEST_F(PcbLogOffTest, UnwritableCallerLogGoesToTheErrorTrap) {
     fake.state().callerLogPath = dir + "/no such directory/CALLER";
-    EXPECT_NE(FileErrorNumberOf([&] { WritePcboardSys(fake.door); }), 0);
+    EXPECT_NE(FileErrorNumberOf([&] { WriteDropFile(fake.door); }), 0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dropfiles/formats.h"
+#include "dropfiles/drop_file.h"
 #include "dropfiles/pcb_records.h"
 #include "frame/start_up.h"
 #include "pcb_fixtures.h"
@@ -25,7 +25,7 @@ class UsersSysTest : public PcbFiles {
     }
     std::string UsersSysPath() const { return dir + "/users.sys"; }
     DoorState& Read() {
-        EndOnRefusedDropFile(fake.door, ReadUsersSys(fake.door));
+        EndOnRefusedDropFile(fake.door, ReadDropFileAs(fake.door, UsersSys));
         return fake.state();
     }
 };
@@ -76,7 +76,7 @@ TEST_F(UsersSysTest, UpdateRewritesBothFilesKeepingWhatIsNotOurs) {
     s.timeAdjustMinutes = 5;
     s.securityLevel = 111;  // Level+
     s.pcbLanguage = "FR";   // not written for this kind
-    WriteUsersSys(fake.door);
+    WriteDropFile(fake.door);
 
     std::string pcboardSys = PcboardSysRecord();
     pcboardSys.replace(54, 2, Le16(23));
@@ -103,7 +103,7 @@ TEST_F(UsersSysTest, CountersAreWrittenInTheirWidths) {
     s.usersMessagesRead = -3;  // sign-extended to 32 bits
     s.messagesLeft = 32767;
     s.defaultProtocol = "";
-    WriteUsersSys(fake.door);
+    WriteDropFile(fake.door);
     const std::string r = ReadBytes(UsersSysPath());
     EXPECT_EQ(r.substr(141, 1), " ");
     EXPECT_EQ(r.substr(145, 2), Le16(70000 - 65536));
@@ -126,12 +126,12 @@ TEST_F(UsersSysTest, LogOffAddsTheVisitAndTheDate) {
         door.clock.date = {1992, 12, 21};
         door.clock.Set(10, 45, 30);
         door.state().dropFilePath = dir + "/USERS.SYS";
-        ReadUsersSys(door.door);
+        ReadDropFileAs(door.door, UsersSys);
         door.state().localMode = localMode;
         door.state().minutesUsed = 23;
         door.state().timeAdjustMinutes = -5;
         door.state().loggingOff = 1;
-        WriteUsersSys(door.door);
+        WriteDropFile(door.door);
 
         std::string usersSys = UsersSysRecord();
         usersSys[39] = 1;
@@ -161,7 +161,7 @@ TEST_F(UsersSysTest, ShortUsersSysReadsAsNulBytesAndIsWrittenWhole) {
     EXPECT_EQ(s.screenLength, 24);
     EXPECT_EQ(s.totalUploads, 0);
     EXPECT_EQ(s.messagesLeft, 0);
-    WriteUsersSys(fake.door);
+    WriteDropFile(fake.door);
     EXPECT_EQ(ReadBytes(UsersSysPath()).size(), 258u);
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dropfiles/formats.h"
+#include "dropfiles/drop_file.h"
 #include "frame/start_up.h"
 #include "pcb_fixtures.h"
 
@@ -15,7 +15,7 @@ class PcboardSysTest : public PcbFiles {
         fake.state().dropFilePath = dir + "/PCBOARD.SYS";
     }
     DoorState& Read() {
-        EndOnRefusedDropFile(fake.door, ReadPcboardSys(fake.door));
+        EndOnRefusedDropFile(fake.door, ReadDropFileAs(fake.door, PcboardSys));
         return fake.state();
     }
 };
@@ -76,7 +76,7 @@ TEST_F(PcboardSysTest, UpdateKeepsEveryByteTheDoorDoesNotOwn) {
     DoorState& s = Read();
     s.minutesUsed = 23;  // twenty minutes in the door
     s.minutesLeft = 37;
-    WritePcboardSys(fake.door);
+    WriteDropFile(fake.door);
 
     std::string expected = PcboardSysRecord() + tail;
     expected.replace(54, 2, Le16(23));
@@ -110,11 +110,11 @@ TEST_F(PcboardSysTest, UpdateWritesBackWhatTheSysopChanged) {
         WriteBytes(PcboardSysPath(), PcboardSysRecord());
         FakeDoor door;
         door.state().dropFilePath = dir + "/PCBOARD.SYS";
-        ReadPcboardSys(door.door);
+        ReadDropFileAs(door.door, PcboardSys);
         door.state().minutesUsed = 3;
         door.state().minutesLeft = 57;
         c.apply(door.state());
-        WritePcboardSys(door.door);
+        WriteDropFile(door.door);
 
         std::string expected = PcboardSysRecord();
         expected.replace(c.offset, c.bytes.size(), c.bytes);
@@ -131,7 +131,7 @@ TEST_F(PcboardSysTest, ConnectSpeedLocalInAnyCaseIsLocal) {
         WriteBytes(PcboardSysPath(), record);
         FakeDoor door;
         door.state().dropFilePath = dir + "/PCBOARD.SYS";
-        ReadPcboardSys(door.door);
+        ReadDropFileAs(door.door, PcboardSys);
         EXPECT_EQ(door.state().connectSpeed, speed) << field;
     }
 }
@@ -154,7 +154,7 @@ TEST_F(PcboardSysTest, GraphicsCharacterYAloneSwitchesColourOn) {
         WriteBytes(PcboardSysPath(), record);
         FakeDoor door;
         door.state().dropFilePath = dir + "/PCBOARD.SYS";
-        ReadPcboardSys(door.door);
+        ReadDropFileAs(door.door, PcboardSys);
         EXPECT_EQ(door.state().graphicsText, text) << int(byte);
         EXPECT_EQ(door.state().colourMode, colour) << int(byte);
     }
@@ -170,7 +170,7 @@ TEST_F(PcboardSysTest, NodeNumberIsTheUnsignedByteAndComPortTheDigit) {
         WriteBytes(PcboardSysPath(), record);
         FakeDoor door;
         door.state().dropFilePath = dir + "/PCBOARD.SYS";
-        ReadPcboardSys(door.door);
+        ReadDropFileAs(door.door, PcboardSys);
         EXPECT_EQ(door.state().nodeNumber, node);
         EXPECT_EQ(door.state().comPort, port);
     }
@@ -182,7 +182,9 @@ TEST_F(PcboardSysTest, ShortFileShowsErrorReadingAndEnds) {
         WriteBytes(PcboardSysPath(), shortFile);
         FakeDoor door;
         door.state().dropFilePath = dir + "/PCBOARD.SYS";
-        EXPECT_EQ(DoorExitCode([&] { EndOnRefusedDropFile(door.door, ReadPcboardSys(door.door)); }),
+        EXPECT_EQ(DoorExitCode([&] {
+                      EndOnRefusedDropFile(door.door, ReadDropFileAs(door.door, PcboardSys));
+                  }),
                   0)
             << length;
         EXPECT_EQ(door.mirror.bells, 1);
@@ -208,7 +210,8 @@ TEST_F(PcboardSysTest, MissingFilesGoToTheErrorTrap) {
         std::filesystem::remove(dir + c.removed);
         FakeDoor door;
         door.state().dropFilePath = dir + "/PCBOARD.SYS";
-        EXPECT_EQ(FileErrorNumberOf([&] { ReadPcboardSys(door.door); }), c.error) << c.what;
+        EXPECT_EQ(FileErrorNumberOf([&] { ReadDropFileAs(door.door, PcboardSys); }), c.error)
+            << c.what;
     }
 }
 
@@ -240,7 +243,8 @@ TEST_F(PcboardSysTest, UserRecordBelowOneIsABadRecordNumber) {
         WriteBytes(PcboardSysPath(), record);
         FakeDoor door;
         door.state().dropFilePath = dir + "/PCBOARD.SYS";
-        EXPECT_EQ(FileErrorNumberOf([&] { ReadPcboardSys(door.door); }), 63) << userRecord;
+        EXPECT_EQ(FileErrorNumberOf([&] { ReadDropFileAs(door.door, PcboardSys); }), 63)
+            << userRecord;
     }
 }
 

@@ -41,7 +41,7 @@ class SfdoorsDatTest : public TextDropFileTest {
   protected:
     void Read(const std::vector<std::string>& lines) {
         GiveDropFile("SFDOORS.DAT", lines);
-        ReadSfdoorsDat(door());
+        ReadDropFileAs(door(), SfdoorsDat);
     }
     static std::vector<std::string> With(std::vector<std::pair<int, std::string>> changes) {
         auto lines = kSfdoors;
@@ -49,7 +49,7 @@ class SfdoorsDatTest : public TextDropFileTest {
         return lines;
     }
     std::vector<std::string> Written() {
-        WriteSfdoorsDat(door());
+        WriteDropFile(door());
         return SplitTextLines(dir.Get("sfdoors.dat"));
     }
 };
@@ -77,7 +77,7 @@ TEST_F(SfdoorsDatTest, ReadsTheCallerAndWritesTheTimeLeftBack) {
     EXPECT_EQ(state().localDisplay, -1);
 
     SpendMinutes(10);
-    WriteSfdoorsDat(door());
+    WriteDropFile(door());
     EXPECT_EQ(dir.Get("sfdoors.dat"), CrLfLines(With({{7, "50"}, {27, "0"}})));
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"sfdoors.dat"});
 }

@@ -1,14 +1,15 @@
 // What BBSes and broken disks hand a door: empty, short, truncated, binary and
 // oversized files. Each must end as the format says, and what is accepted must
 // be written back whole.
+#include "dropfiles/door_sys.h"
 #include "text_drop_file_test.h"
 
 namespace {
 
 struct Format {
     const char* name;
-    DropFileRead (*read)(Door&);
-    void (*write)(Door&);  // nullptr: never written back
+    int16_t kind;
+    bool writtenBack;
     size_t writtenLines;
     bool shortFileExits;               // files below 12 bytes end the door
     int16_t DoorState::*minutesField;  // what the file's time line feeds
@@ -16,12 +17,12 @@ struct Format {
 };
 
 const Format kFormats[] = {
-    {"DORINFO1.DEF", ReadDorinfoDef, WriteDorinfoDef, 12, true, &DoorState::minutesLeftAtStart, 12},
-    {"CALLINFO.BBS", ReadCallinfoBbs, WriteCallinfoBbs, 36, true, &DoorState::minutesLeftAtStart,
-     5},
-    {"SFDOORS.DAT", ReadSfdoorsDat, WriteSfdoorsDat, 32, false, &DoorState::minutesLeftAtStart, 7},
-    {"CHAIN.TXT", ReadChainTxt, nullptr, 0, false, &DoorState::minutesUsed, 25},
-    {"USERINFO.DAT", ReadUserinfoDat, nullptr, 0, false, &DoorState::minutesLeftAtStart, 8},
+    {"DORINFO1.DEF", DorinfoDef, true, 12, true, &DoorState::minutesLeftAtStart, 12},
+    {"CALLINFO.BBS", CallinfoBbs, true, 36, true, &DoorState::minutesLeftAtStart, 5},
+    {"SFDOORS.DAT", SfdoorsDat, true, 32, false, &DoorState::minutesLeftAtStart, 7},
+    {"CHAIN.TXT", ChainTxt, false, 0, false, &DoorState::minutesUsed, 25},
+    // Its own lines, after a sound DOOR.SYS beside it; only that is written back.
+    {"USERINFO.DAT", UserinfoDat, false, 0, false, &DoorState::minutesLeftAtStart, 8},
 };
 
 class BadInputTest : public TextDropFileTest {
@@ -30,8 +31,11 @@ class BadInputTest : public TextDropFileTest {
         state() = DoorState{};
         state().doorStartMinutes = 600;
         fake.mirror.bells = 0;
+        if (format.kind == UserinfoDat)
+            dir.Put("door.sys", CrLfLines(std::vector<std::string>(kDoorSysLines, "0")));
         GiveDropFile(format.name, bytes);
-        return FailureNumber([&] { EndOnRefusedDropFile(door(), format.read(door())); });
+        return FailureNumber(
+            [&] { EndOnRefusedDropFile(door(), ReadDropFileAs(door(), format.kind)); });
     }
     static std::vector<std::string> Lines(std::string firstLine, int lastLine,
                                           const std::string& lastText) {
@@ -63,9 +67,9 @@ TEST_F(BadInputTest, MegabyteLineIsKeptWholeAndTheFileStaysInShape) {
         auto lines = Lines(huge, format.minutesLine, "125");
         ASSERT_EQ(Read(format, CrLfLines(lines)), std::nullopt) << format.name;
         EXPECT_EQ(state().*format.minutesField, format.minutesLine == 25 ? 2 : 125) << format.name;
-        if (!format.write) continue;
+        if (!format.writtenBack) continue;
         UpdateTimeLeft(door());
-        format.write(door());
+        WriteDropFile(door());
         auto written = SplitTextLines(dir.Get(ToLower(format.name)));
         ASSERT_EQ(written.size(), format.writtenLines) << format.name;
         EXPECT_EQ(written[0].size(), format.name == std::string("SFDOORS.DAT") ? 1u : huge.size())
@@ -76,14 +80,14 @@ TEST_F(BadInputTest, MegabyteLineIsKeptWholeAndTheFileStaysInShape) {
 TEST_F(BadInputTest, BinaryBytesPassThroughUnchanged) {
     const std::string binary("JO\0HN\xFF\x1A\t\x80", 9);
     for (const auto& format : kFormats) {
-        if (!format.write) continue;
+        if (!format.writtenBack) continue;
         auto lines = Lines("0", static_cast<int>(format.writtenLines), "x");
         int textLine = format.name == std::string("SFDOORS.DAT") ? 2 : 1;  // the caller's name
         if (format.name == std::string("DORINFO1.DEF")) textLine = 9;      // the city
         lines[static_cast<size_t>(textLine - 1)] = binary;
         ASSERT_EQ(Read(format, CrLfLines(lines)), std::nullopt) << format.name;
         UpdateTimeLeft(door());
-        format.write(door());
+        WriteDropFile(door());
         auto written = SplitTextLines(dir.Get(ToLower(format.name)));
         ASSERT_EQ(written.size(), format.writtenLines) << format.name;
         EXPECT_EQ(written[static_cast<size_t>(textLine - 1)], binary) << format.name;
@@ -107,10 +111,10 @@ TEST_F(BadInputTest, TruncatedLastLineAndUnixLineEndsStillCount) {
 
 TEST_F(BadInputTest, WriteIntoAVanishedDirectoryIsTrappedAndLeavesNothing) {
     for (const auto& format : kFormats) {
-        if (!format.write) continue;
+        if (!format.writtenBack) continue;
         ASSERT_EQ(Read(format, CrLfLines(Lines("0", 36, "x"))), std::nullopt);
         state().dropFilePath = dir.File("GONE/" + std::string(format.name));
-        auto failure = FailureNumber([&] { format.write(door()); });
+        auto failure = FailureNumber([&] { WriteDropFile(door()); });
         ASSERT_TRUE(failure.has_value()) << format.name;
         EXPECT_GT(*failure, 0) << format.name;
     }
