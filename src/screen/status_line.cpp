@@ -139,7 +139,7 @@ void BlankStatusRows(VirtualScreen& screen) {
     WriteAt(screen, 25, 1, blanks);
 }
 
-void DrawStatusLine(Door& door, int16_t& mode) {
+void DrawStatusLine(Door& door, StatusMode mode) {
     // The minutes are the door's count; the clock field shows the wall clock.
     const TimeOfDay now = door.platform.clock.Now();
     UpdateTimeLeft(door);
@@ -160,11 +160,6 @@ void DrawStatusLine(Door& door, int16_t& mode) {
         screen.MoveCursor(state.cursorRow, state.cursorColumn);
     }
     BackToMirrorWindow(screen);
-}
-
-void DrawStatusLine(Door& door, const int16_t& mode) {
-    int16_t copy = mode;
-    DrawStatusLine(door, copy);
 }
 
 void RedrawStatusRows(Door& door) {

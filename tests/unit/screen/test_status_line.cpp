@@ -50,7 +50,7 @@ struct StatusDoor : FakeDoor {
         screen.SetColour(7, 0);
         screen.SetWindow(1, 23);
     }
-    void Draw(int16_t mode) { DrawStatusLine(door, mode); }
+    void Draw(StatusMode mode) { DrawStatusLine(door, mode); }
 };
 
 TEST(StatusLine, FullFormColumnsAndColours) {
@@ -295,10 +295,8 @@ TEST(SysopHelp, SecondPressBringsTheStatusFormBack) {
 TEST(SysopHelp, TimeOnlyRefreshWhileHelpIsShownRedrawsEverything) {
     StatusDoor fake;
     ShowSysopHelp(fake.door);
-    int16_t mode = StatusMode::TimeOnly;
-    DrawStatusLine(fake.door, mode);
+    fake.Draw(StatusMode::TimeOnly);
 
-    EXPECT_EQ(mode, StatusMode::Full);
     EXPECT_EQ(fake.state().statusHelpShown, 0);
     EXPECT_EQ(
         fake.screen.RowText(24),
