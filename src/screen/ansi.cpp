@@ -58,7 +58,7 @@ std::string AnsiColorSequence(const DoorState& state, int16_t fg, int16_t bg) {
     return sequence;
 }
 
-void ClearScreen(Door& door, int16_t& bg) {
+void ClearScreen(Door& door, int16_t bg) {
     DoorState& state = door.state;
     state.cursorRow = 1;
     state.cursorColumn = 1;
@@ -78,11 +78,6 @@ void ClearScreen(Door& door, int16_t& bg) {
         screen.MoveCursor(1, 1);
         DrawStatusLine(door, StatusMode::Full);
     }
-}
-
-void ClearScreen(Door& door, const int16_t& bg) {
-    int16_t copy = bg;
-    ClearScreen(door, copy);
 }
 
 void ClearEol(Door& door, int16_t row, int16_t col, int16_t bg) {

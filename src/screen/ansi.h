@@ -11,6 +11,6 @@ void AnsiColor(const DoorState& state, int16_t fg, int16_t bg, std::string& fgPa
 // Both parts joined: always 10 characters.
 std::string AnsiColorSequence(const DoorState& state, int16_t fg, int16_t bg);
 
-void ClearScreen(Door& door, int16_t& bg);
-void ClearScreen(Door& door, const int16_t& bg);  // folded value dropped
+// Both screens emptied in bg (above 7 folded back into 0..7); the status rows drawn again.
+void ClearScreen(Door& door, int16_t bg);
 void ClearEol(Door& door, int16_t row, int16_t col, int16_t bg);

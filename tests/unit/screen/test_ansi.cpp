@@ -45,25 +45,23 @@ TEST(AnsiColor, MonochromeCallerAlwaysGetsWhiteOnBlack) {
 }
 
 struct ClearCase {
-    int16_t bg, folded;
+    int16_t bg;
     const char* sent;
     uint8_t cellAttribute;
 };
 
-TEST(ClearScreen, FoldsTheBackgroundAndWritesItBack) {
+TEST(ClearScreen, FoldsTheBackground) {
     const ClearCase cases[] = {
-        {0, 0, "\x1b[1;37;40m\x1b[2J", 0x0F},   {1, 1, "\x1b[1;37;44m\x1b[2J", 0x1F},
-        {9, 1, "\x1b[1;37;44m\x1b[2J", 0x1F},   {17, 1, "\x1b[1;37;44m\x1b[2J", 0x1F},
-        {31, 7, "\x1b[1;37;47m\x1b[2J", 0x7F},  {40, 0, "\x1b[1;37;40m\x1b[2J", 0x0F},
-        {-3, -3, "\x1b[1;37;40m\x1b[2J", 0x0F},
+        {0, "\x1b[1;37;40m\x1b[2J", 0x0F},  {1, "\x1b[1;37;44m\x1b[2J", 0x1F},
+        {9, "\x1b[1;37;44m\x1b[2J", 0x1F},  {17, "\x1b[1;37;44m\x1b[2J", 0x1F},
+        {31, "\x1b[1;37;47m\x1b[2J", 0x7F}, {40, "\x1b[1;37;40m\x1b[2J", 0x0F},
+        {-3, "\x1b[1;37;40m\x1b[2J", 0x0F},
     };
     for (const auto& c : cases) {
         FakeDoor fake;
         fake.state().cursorRow = 9;
         fake.state().cursorColumn = 33;
-        int16_t bg = c.bg;
-        ClearScreen(fake.door, bg);
-        EXPECT_EQ(bg, c.folded) << "bg " << c.bg;
+        ClearScreen(fake.door, c.bg);
         EXPECT_EQ(fake.line.sent, c.sent) << "bg " << c.bg;
         EXPECT_EQ(fake.screen.AttributeAt(1, 1), c.cellAttribute) << "bg " << c.bg;
         EXPECT_EQ(fake.screen.AttributeAt(23, 80), c.cellAttribute) << "bg " << c.bg;
