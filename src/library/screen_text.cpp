@@ -10,8 +10,7 @@ void ClearRows(Door& door, int16_t firstRow, int16_t lastRow, int16_t bg) {
 }
 
 void DrawTitleLine(Door& door) {
-    int16_t row = 2, col = 1, length = 80;
-    DrawLine(door, row, col, length, "H", 0, 2, 15, 0, 15, 0);
+    DrawLine(door, {.row = 2, .col = 1, .length = 80, .direction = "H", .lineStyle = 2});
 }
 
 std::string ListLine(int number, const std::string& text) {

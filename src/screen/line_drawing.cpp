@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 
 #include "screen/markup.h"
 #include "text/text.h"
@@ -74,17 +75,17 @@ void ApplyEndPieces(std::string& cells, int16_t endStyle, const LineStyle& style
 
 }  // namespace
 
-void DrawLine(Door& door, int16_t& row, int16_t& col, int16_t& length, const std::string& direction,
-              int16_t endStyle, int16_t lineStyle, int16_t /*reserved1*/, int16_t /*reserved2*/,
-              int16_t fg, int16_t bg) {
+void DrawLine(Door& door, const BoxLine& line) {
     DoorState& state = door.state;
     const VirtualScreen& screen = door.platform.screen;
     const int16_t savedRow = state.cursorRow, savedColumn = state.cursorColumn;
+    const int16_t endStyle = line.endStyle, lineStyle = line.lineStyle;
+    const int16_t fg = line.fg, bg = line.bg;
 
-    length = std::max<int16_t>(length, 2);
-    row = std::clamp<int16_t>(row, 1, 22);
-    col = std::clamp<int16_t>(col, 1, 80);
-    const std::string upper = ToUpper(direction);
+    int16_t length = std::max<int16_t>(line.length, 2);
+    const int16_t row = std::clamp<int16_t>(line.row, 1, 22);
+    const int16_t col = std::clamp<int16_t>(line.col, 1, 80);
+    const std::string upper = ToUpper(line.direction);
 
     if (upper == "H") {
         // Never reaches column 80: a full-width line covers 1 to 79.

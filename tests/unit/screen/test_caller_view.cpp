@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "screen/ansi.h"
 #include "screen/line_drawing.h"
@@ -64,9 +65,9 @@ void Print(Door& door, std::string text, int16_t fg, int16_t bg, int16_t blink, 
     PrintMarkup(door, text, fg, bg, blink, 0, row, col, newLine, centre, 0);
 }
 
-void Line(Door& door, int16_t row, int16_t col, int16_t length, const std::string& direction,
+void Line(Door& door, int16_t row, int16_t col, int16_t length, std::string_view direction,
           int16_t endStyle, int16_t lineStyle, int16_t fg, int16_t bg) {
-    DrawLine(door, row, col, length, direction, endStyle, lineStyle, 0, 0, fg, bg);
+    DrawLine(door, {row, col, length, direction, endStyle, lineStyle, fg, bg});
 }
 
 // A screen of the kinds the door draws: clears, titles, box lines with

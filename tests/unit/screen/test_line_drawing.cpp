@@ -9,15 +9,10 @@ namespace {
 
 constexpr uint8_t kSingleH = 0xC4, kDoubleH = 0xCD, kSingleV = 0xB3, kDoubleV = 0xBA;
 
-struct Line {
-    int16_t row, col, length;
-    std::string direction;
-    int16_t endStyle, lineStyle;
-};
-
-void Draw(FakeDoor& fake, Line line, int16_t fg = 15, int16_t bg = 0) {
-    DrawLine(fake.door, line.row, line.col, line.length, line.direction, line.endStyle,
-             line.lineStyle, 0, 0, fg, bg);
+void Draw(FakeDoor& fake, BoxLine line, int16_t fg = 15, int16_t bg = 0) {
+    line.fg = fg;
+    line.bg = bg;
+    DrawLine(fake.door, line);
 }
 
 std::string Codes(const VirtualScreen& screen, int row, int fromColumn, int toColumn) {
@@ -38,14 +33,12 @@ TEST(DrawLine, TitleRuleBytesAndCells) {
     FakeDoor fake;
     fake.state().cursorRow = 4;
     fake.state().cursorColumn = 9;
-    int16_t row = 2, col = 1, length = 80;
-    DrawLine(fake.door, row, col, length, "H", 0, 2, 0, 0, 15, 0);
+    Draw(fake, {2, 1, 80, "H", 0, 2});
 
     EXPECT_EQ(fake.line.sent, "\x1b[2;1f\x1b[1;37;40m" + std::string(79, '\xCD') +
                                   "\x1b[0m\x1b[4;9f\x1b[1;37;40m\x1b[0m");
     EXPECT_EQ(Codes(fake.screen, 2, 1, 79), std::string(79, '\xCD'));
     EXPECT_EQ(fake.screen.CharAt(2, 80), ' ');
-    EXPECT_EQ(length, 79);  // the clipped length goes back to the caller
 }
 
 TEST(DrawLine, EndPiecesForEveryStyle) {
@@ -75,7 +68,7 @@ TEST(DrawLine, EndPiecesForEveryStyle) {
 
 TEST(DrawLine, CrossingsMergeWithLinesOnTheScreen) {
     struct Case {
-        Line first, second;
+        BoxLine first, second;
         uint8_t crossing;
     } cases[] = {
         {{2, 1, 80, "H", 0, 2}, {1, 40, 5, "V", 0, 1}, 0xD8},  // ╪
@@ -111,24 +104,21 @@ TEST(DrawLine, CornersAndCrossingsAlreadyDrawnAreOverwritten) {
 
 TEST(DrawLine, ClampsAndClips) {
     struct Case {
-        Line line;
-        int16_t row, col, length;  // written back
+        BoxLine line;
+        int16_t length;  // cells drawn
         int firstRow, firstCol, lastRow, lastCol;
     } cases[] = {
-        {{20, 5, 10, "V", 0, 1}, 20, 5, 3, 20, 5, 22, 5},
-        {{30, 5, 4, "V", 0, 1}, 22, 5, 1, 22, 5, 22, 5},
-        {{0, 0, 0, "H", 0, 1}, 1, 1, 2, 1, 1, 1, 2},
-        {{3, 70, 20, "H", 0, 1}, 3, 70, 10, 3, 70, 3, 79},
-        {{3, 5, -4, "v", 0, 1}, 3, 5, 2, 3, 5, 4, 5},
-        {{3, 5, 1, "h", 0, 1}, 3, 5, 2, 3, 5, 3, 6},
+        {{20, 5, 10, "V", 0, 1}, 3, 20, 5, 22, 5},
+        {{30, 5, 4, "V", 0, 1}, 1, 22, 5, 22, 5},
+        {{0, 0, 0, "H", 0, 1}, 2, 1, 1, 1, 2},
+        {{3, 70, 20, "H", 0, 1}, 10, 3, 70, 3, 79},
+        {{3, 5, -4, "v", 0, 1}, 2, 3, 5, 4, 5},
+        {{3, 5, 1, "h", 0, 1}, 2, 3, 5, 3, 6},
     };
     for (const auto& c : cases) {
         FakeDoor fake;
-        Line line = c.line;
-        DrawLine(fake.door, line.row, line.col, line.length, line.direction, 0, 1, 0, 0, 15, 0);
-        EXPECT_EQ(line.row, c.row);
-        EXPECT_EQ(line.col, c.col);
-        EXPECT_EQ(line.length, c.length);
+        const BoxLine& line = c.line;
+        Draw(fake, line);
         int cells = 0;
         for (int row = 1; row <= 23; ++row)
             for (int column = 1; column <= 80; ++column)
