@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "text/text.h"
 #include "screen/markup.h"
 #include "support/fake_platform.h"
 
@@ -11,6 +12,17 @@ namespace {
 
 int16_t Option(const uint8_t* data, int index) {
     return static_cast<int16_t>(static_cast<int8_t>(data[index]));
+}
+
+TextCase CaseOption(int16_t option) {
+    switch (option % 3) {
+        case 0:
+            return TextCase::Lower;
+        case 2:
+            return TextCase::Upper;
+        default:
+            return TextCase::AsGiven;
+    }
 }
 
 bool OnlyMarkupRemoved(const std::string& text, const std::string& plain) {
@@ -35,15 +47,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fake.state().cursorRow = Option(data, 0);
     fake.state().cursorColumn = Option(data, 1);
     std::string text(reinterpret_cast<const char*>(data + 10), size - 10);
-    const std::string original = text;
-    PrintMarkup(fake.door, text, Option(data, 2), Option(data, 3), Option(data, 4), 0,
-                Option(data, 5), Option(data, 6), 0, Option(data, 8), Option(data, 7) % 3 - 1);
+    const TextCase textCase = CaseOption(Option(data, 7));
+    PrintMarkup(fake.door, text,
+                {.fg = Option(data, 2),
+                 .bg = Option(data, 3),
+                 .blink = Option(data, 4) != 0,
+                 .row = Option(data, 5),
+                 .col = Option(data, 6),
+                 .centre = Option(data, 8) == 1,
+                 .textCase = textCase});
 
     const auto& s = fake.state();
     if (s.cursorRow < 1 || s.cursorRow > 23 || s.cursorColumn < 1 || s.cursorColumn > 80)
         __builtin_trap();
-    // The case conversion is written back; markup is never changed by it.
+    // A case conversion never changes the markup.
+    if (textCase == TextCase::Upper) text = ToUpper(text);
+    if (textCase == TextCase::Lower) text = ToLower(text);
     if (!OnlyMarkupRemoved(text, fake.line.sent)) __builtin_trap();
-    if (text.size() != original.size()) __builtin_trap();
     return 0;
 }

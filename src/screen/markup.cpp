@@ -83,7 +83,7 @@ void TakeModifiers(std::string& bytes, std::string& plain, int16_t& colour, bool
 // Taken left to right this needs no second look: nothing before an opening
 // character pairs any more, so a character opens when another like it follows,
 // and the next one like it after an opening one closes it.
-void ResolveSpans(std::string& bytes, std::string& plain, const std::string& text,
+void ResolveSpans(std::string& bytes, std::string& plain, std::string_view text,
                   const DoorState& state, int16_t bg, const std::string& base) {
     std::array<size_t, kMarkupCharacters.size()> last;
     last.fill(std::string::npos);
@@ -131,28 +131,30 @@ std::string ColourRunSequence(const DoorState& state, int16_t fg, int16_t bg, bo
     return blink ? Blinking(sequence, state, fg, bg) : sequence;
 }
 
-void PrintMarkup(Door& door, std::string& text, int16_t fg, int16_t bg, int16_t blink, int16_t bell,
-                 int16_t row, int16_t col, int16_t newLine, int16_t centre, int16_t caseMode) {
+void PrintMarkup(Door& door, std::string_view text, const MarkupStyle& style) {
     DoorState& state = door.state;
-    if (row != 0) state.cursorRow = row;
-    if (col != 0) state.cursorColumn = col;
-    if (caseMode == 1) text = ToUpper(text);
-    if (caseMode == -1) text = ToLower(text);
+    if (style.row != 0) state.cursorRow = style.row;
+    if (style.col != 0) state.cursorColumn = style.col;
+    std::string cased;
+    if (style.textCase != TextCase::AsGiven) {
+        cased = style.textCase == TextCase::Upper ? ToUpper(text) : ToLower(text);
+        text = cased;
+    }
 
-    const std::string base = ColourRunSequence(state, fg, bg, blink != 0);
+    const std::string base = ColourRunSequence(state, style.fg, style.bg, style.blink);
     std::string coloured = base;
     std::string plain;
     if (state.rawOnce) {
         coloured += text;
         plain = text;
     } else {
-        ResolveSpans(coloured, plain, text, state, bg, base);
+        ResolveSpans(coloured, plain, text, state, style.bg, base);
     }
 
     state.cursorRow = std::clamp<int16_t>(state.cursorRow, 1, kLastRow);
     state.cursorColumn = std::clamp<int16_t>(state.cursorColumn, 1, kLastColumn);
     const int plainLength = static_cast<int>(std::min<size_t>(plain.size(), 32767));
-    if (centre == 1 && plainLength <= 80)
+    if (style.centre && plainLength <= 80)
         state.cursorColumn = static_cast<int16_t>(std::max(1, (80 - plainLength) / 2));
 
     std::string output;
@@ -170,7 +172,7 @@ void PrintMarkup(Door& door, std::string& text, int16_t fg, int16_t bg, int16_t 
         const std::string_view piece = std::string_view(output).substr(at, kCallerPieceBytes);
         if (state.localDisplay) WriteConsoleDevice(door, piece);
         if (state.localMode) continue;
-        if (bell && at + kCallerPieceBytes >= output.size())
+        if (style.bell && at + kCallerPieceBytes >= output.size())
             SendToCaller(door, std::string(piece) + '\a');
         else
             SendToCaller(door, piece);
@@ -178,33 +180,18 @@ void PrintMarkup(Door& door, std::string& text, int16_t fg, int16_t bg, int16_t 
 
     state.cursorColumn =
         static_cast<int16_t>(std::min<int>(kLastColumn, state.cursorColumn + plainLength));
-    if (newLine) NewLine(door, 1);
+    if (style.newLine) NewLine(door, 1);
     door.platform.screen.SetColour(15, 0);
     state.rawOnce = 0;
     DrawStatusLine(door, StatusMode::TimeOnly);
 }
 
-void PrintMarkup(Door& door, std::string&& text, int16_t fg, int16_t bg, int16_t blink,
-                 int16_t bell, int16_t row, int16_t col, int16_t newLine, int16_t centre,
-                 int16_t caseMode) {
-    PrintMarkup(door, text, fg, bg, blink, bell, row, col, newLine, centre, caseMode);
-}
-
-void PrintMarkup(Door& door, std::string& text, const MarkupStyle& style) {
-    PrintMarkup(door, text, style.fg, style.bg, style.blink, style.bell, style.row, style.col,
-                style.newLine, style.centre, static_cast<int16_t>(style.textCase));
-}
-
-void PrintMarkup(Door& door, std::string&& text, const MarkupStyle& style) {
-    PrintMarkup(door, text, style);
-}
-
-void PrintAt(Door& door, int16_t row, int16_t col, std::string text, const Pen& pen) {
+void PrintAt(Door& door, int16_t row, int16_t col, std::string_view text, const Pen& pen) {
     PrintMarkup(door, text,
                 {.fg = pen.fg, .bg = pen.bg, .blink = pen.blink, .row = row, .col = col});
 }
 
-void PrintCentred(Door& door, int16_t row, std::string text, const Pen& pen) {
+void PrintCentred(Door& door, int16_t row, std::string_view text, const Pen& pen) {
     PrintMarkup(
         door, text,
         {.fg = pen.fg, .bg = pen.bg, .blink = pen.blink, .row = row, .col = 1, .centre = true});

@@ -3,10 +3,11 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "door/door.h"
 
-enum class TextCase : int16_t { AsGiven = 0, Upper = 1, Lower = -1 };
+enum class TextCase { AsGiven, Upper, Lower };
 
 // How a text is printed. A zero row or column leaves the cursor's own.
 struct MarkupStyle {
@@ -21,10 +22,8 @@ struct MarkupStyle {
     TextCase textCase = TextCase::AsGiven;
 };
 
-// Colour markup -> ANSI for the caller, the same picture locally. A case
-// conversion is written back into text.
-void PrintMarkup(Door& door, std::string& text, const MarkupStyle& style);
-void PrintMarkup(Door& door, std::string&& text, const MarkupStyle& style);
+// Colour markup -> ANSI for the caller, the same picture locally.
+void PrintMarkup(Door& door, std::string_view text, const MarkupStyle& style);
 
 // The colours of a positioned print.
 struct Pen {
@@ -34,19 +33,9 @@ struct Pen {
 };
 
 // text at row, col (0 keeps the cursor's); the cursor ends just after it.
-void PrintAt(Door& door, int16_t row, int16_t col, std::string text, const Pen& pen);
+void PrintAt(Door& door, int16_t row, int16_t col, std::string_view text, const Pen& pen);
 // text centred on row.
-void PrintCentred(Door& door, int16_t row, std::string text, const Pen& pen);
-
-// The positional form under the named one: caseMode 1 upper-cases, -1
-// lower-cases, anything else leaves the text as it is.
-void PrintMarkup(Door& door, std::string& text, int16_t fg, int16_t bg, int16_t blink,
-                 int16_t bell, int16_t row, int16_t col, int16_t newLine, int16_t centre,
-                 int16_t caseMode);
-// For literals and temporaries.
-void PrintMarkup(Door& door, std::string&& text, int16_t fg, int16_t bg, int16_t blink,
-                 int16_t bell, int16_t row, int16_t col, int16_t newLine, int16_t centre,
-                 int16_t caseMode);
+void PrintCentred(Door& door, int16_t row, std::string_view text, const Pen& pen);
 
 void NewLine(Door& door, int16_t count);
 

@@ -148,14 +148,14 @@ TEST_F(SysopKeyTest, F5ShellsOutAndComesBack) {
 }
 
 TEST_F(SysopKeyTest, F9SwitchesTheLocalDisplayButNotTheCallersOutput) {
-    PrintMarkup(door(), "before", 15, 0, 0, 0, 5, 1, 0, 0, 0);
+    PrintMarkup(door(), "before", {.fg = 15, .row = 5, .col = 1});
     ASSERT_EQ(Row(5), "before");
 
     Press({Code(ScanCode::F9)});
     EXPECT_EQ(state().localDisplay, 0);
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row), "") << row;
     fake.line.sent.clear();
-    PrintMarkup(door(), "while off", 15, 0, 0, 0, 6, 1, 0, 0, 0);
+    PrintMarkup(door(), "while off", {.fg = 15, .row = 6, .col = 1});
     EXPECT_NE(Sent().find("while off"), std::string::npos);
     EXPECT_EQ(Row(6), "");
 
@@ -168,9 +168,9 @@ TEST_F(SysopKeyTest, F9SwitchesTheLocalDisplayButNotTheCallersOutput) {
 // F9 brings back what the caller sees now: what was sent while the display
 // was off included, in its colours.
 TEST_F(SysopKeyTest, F9OnShowsTheCallersScreenAsItIsNow) {
-    PrintMarkup(door(), "before", 14, 1, 0, 0, 5, 1, 0, 0, 0);
+    PrintMarkup(door(), "before", {.fg = 14, .bg = 1, .row = 5, .col = 1});
     Press({Code(ScanCode::F9)});
-    PrintMarkup(door(), "while off", 11, 0, 0, 0, 6, 3, 0, 0, 0);
+    PrintMarkup(door(), "while off", {.fg = 11, .row = 6, .col = 3});
     ASSERT_EQ(Row(6), "");
 
     Press({Code(ScanCode::F9)});
@@ -199,9 +199,9 @@ TEST_F(SysopKeyTest, ChatEndPutsTheCallersScreenBack) {
         state().inactivitySeconds = 3600;
         fake.clock.advancedSeconds = 0;
         ClearScreen(door(), 0);
-        PrintMarkup(door(), "Main menu", 14, 1, 0, 0, 1, 1, 0, 0, 0);
-        PrintMarkup(door(), "1.] Getting started", 11, 0, 1, 0, 3, 5, 0, 0, 0);
-        PrintMarkup(door(), "Enter your selection --> ", 10, 0, 0, 0, 22, 1, 0, 0, 0);
+        PrintMarkup(door(), "Main menu", {.fg = 14, .bg = 1, .row = 1, .col = 1});
+        PrintMarkup(door(), "1.] Getting started", {.fg = 11, .blink = true, .row = 3, .col = 5});
+        PrintMarkup(door(), "Enter your selection --> ", {.fg = 10, .row = 22, .col = 1});
         const VirtualScreen::Cells before = fake.screen.AllCells();
         if (!displayOn) Press({Code(ScanCode::F9)});
         CallerTypesAfter(1, "1");

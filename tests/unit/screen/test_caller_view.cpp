@@ -60,9 +60,16 @@ Comparison CompareWithPyte(const std::string& callerBytes, const std::string& mi
     return result;
 }
 
-void Print(Door& door, std::string text, int16_t fg, int16_t bg, int16_t blink, int16_t row,
-           int16_t col, int16_t newLine = 0, int16_t centre = 0) {
-    PrintMarkup(door, text, fg, bg, blink, 0, row, col, newLine, centre, 0);
+void Print(Door& door, std::string_view text, int16_t fg, int16_t bg, bool blink, int16_t row,
+           int16_t col, bool newLine = false, bool centre = false) {
+    PrintMarkup(door, text,
+                {.fg = fg,
+                 .bg = bg,
+                 .blink = blink,
+                 .row = row,
+                 .col = col,
+                 .newLine = newLine,
+                 .centre = centre});
 }
 
 void Line(Door& door, int16_t row, int16_t col, int16_t length, std::string_view direction,

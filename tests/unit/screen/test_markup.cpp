@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "door/caller_line.h"
 #include "screen/markup.h"
@@ -8,14 +9,26 @@
 
 namespace {
 
+// A style in table order, placed at row 1, column 1 unless told.
 struct MarkupOptions {
-    int16_t fg = 15, bg = 0, blink = 0, bell = 0, row = 1, col = 1, newLine = 0, centre = 0,
-            caseMode = 0;
+    int16_t fg = 15, bg = 0;
+    bool blink = false, bell = false;
+    int16_t row = 1, col = 1;
+    bool newLine = false, centre = false;
+    TextCase textCase = TextCase::AsGiven;
 };
 
-void Print(FakeDoor& fake, std::string text, const MarkupOptions& o) {
-    PrintMarkup(fake.door, text, o.fg, o.bg, o.blink, o.bell, o.row, o.col, o.newLine, o.centre,
-                o.caseMode);
+void Print(FakeDoor& fake, std::string_view text, const MarkupOptions& o) {
+    PrintMarkup(fake.door, text,
+                {.fg = o.fg,
+                 .bg = o.bg,
+                 .blink = o.blink,
+                 .bell = o.bell,
+                 .row = o.row,
+                 .col = o.col,
+                 .newLine = o.newLine,
+                 .centre = o.centre,
+                 .textCase = o.textCase});
 }
 
 struct SentCase {
@@ -44,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SentCase{"WorkedExampleCentredOnBlue",
                  "A ^B^ C",
-                 {15, 1, 0, 0, 22, 1, 0, 1, 0},
+                 {15, 1, 0, 0, 22, 1, 0, 1},
                  "\x1b[22;37f\x1b[1;37;44mA \x1b[0m\x1b[1;31;44mB\x1b[0m\x1b[1;37;44m C\x1b[0m",
                  42},
         SentCase{"PlainTextIsPositionBaseTextReset",
@@ -100,7 +113,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "\x1b[1;31;40m\x1b[5;31;40mc" + R,
                  4},
         SentCase{"ColoursOutOfRangeGiveWhiteOnBlack", "x", {20, 9}, "\x1b[1;1f" + W + "x" + R, 2},
-        SentCase{"BellFollowsTheText", "x", {15, 0, 0, 1}, "\x1b[1;1f" + W + "x" + R + "\a", 2}),
+        SentCase{"BellFollowsTheText", "x", {15, 0, 0, 1}, "\x1b[1;1f" + W + "x" + R + "\a", 2},
+        SentCase{"UpperCaseOutsideAndInsideSpans",
+                 "Quit ^q^",
+                 {.textCase = TextCase::Upper},
+                 "\x1b[1;1f" + W + "QUIT " + R + "\x1b[1;31;40mQ" + R + W + R,
+                 7},
+        SentCase{"LowerCase",
+                 "Quit ^Q^",
+                 {.textCase = TextCase::Lower},
+                 "\x1b[1;1f" + W + "quit " + R + "\x1b[1;31;40mq" + R + W + R,
+                 7}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A line of any length: every span resolved, and a caller who hangs up while
@@ -123,7 +146,7 @@ TEST(Markup, LongLines) {
 TEST(Markup, AnsiOffSendsOnlyThePlainText) {
     FakeDoor fake;
     fake.state().ansiMode = 0;
-    Print(fake, "A ^B^ C", {15, 1, 0, 1, 22, 1, 0, 1, 0});
+    Print(fake, "A ^B^ C", {15, 1, 0, 1, 22, 1, 0, 1});
     EXPECT_EQ(fake.line.sent, "A B C\a");
     // Row and column still place the local copy.
     EXPECT_EQ(fake.screen.RowText(22).substr(36, 5), "A B C");
@@ -132,7 +155,7 @@ TEST(Markup, AnsiOffSendsOnlyThePlainText) {
 TEST(Markup, ColourOffSendsPositionAndPlainText) {
     FakeDoor fake;
     fake.state().colourMode = 0;
-    Print(fake, "A ^B^ C", {15, 1, 0, 0, 22, 1, 0, 1, 0});
+    Print(fake, "A ^B^ C", {15, 1, 0, 0, 22, 1, 0, 1});
     EXPECT_EQ(fake.line.sent, "\x1b[22;37fA B C\x1b[0m");
 }
 
@@ -149,22 +172,12 @@ TEST(Markup, RawOnceShowsMarkupLiterallyOnce) {
     EXPECT_EQ(fake.line.sent, "\x1b[1;1f" + W + R + "\x1b[1;31;40mx" + R + W + R);
 }
 
-TEST(Markup, CaseConversionIsWrittenBack) {
-    FakeDoor fake;
-    std::string text = "Quit ^q^";
-    PrintMarkup(fake.door, text, 15, 0, 0, 0, 1, 1, 0, 0, 1);
-    EXPECT_EQ(text, "QUIT ^Q^");
-    PrintMarkup(fake.door, text, 15, 0, 0, 0, 1, 1, 0, 0, -1);
-    EXPECT_EQ(text, "quit ^q^");
-    PrintMarkup(fake.door, text, 15, 0, 0, 0, 1, 1, 0, 0, 2);
-    EXPECT_EQ(text, "quit ^q^");
-}
-
 struct PositionCase {
     const char* name;
     int16_t startRow, startColumn;
     std::string text;
-    int16_t row, col, centre;
+    int16_t row, col;
+    bool centre;
     int16_t sentRow, sentColumn, columnAfter;
 };
 
@@ -175,7 +188,7 @@ TEST_P(MarkupPosition, ClampsCentresAndAdvances) {
     FakeDoor fake;
     fake.state().cursorRow = c.startRow;
     fake.state().cursorColumn = c.startColumn;
-    Print(fake, c.text, {15, 0, 0, 0, c.row, c.col, 0, c.centre, 0});
+    Print(fake, c.text, {15, 0, 0, 0, c.row, c.col, 0, c.centre});
     const std::string position =
         "\x1b[" + std::to_string(c.sentRow) + ";" + std::to_string(c.sentColumn) + "f";
     EXPECT_EQ(fake.line.sent.substr(0, position.size()), position);
@@ -188,6 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PositionCase{"RowAboveScreenClamped", 1, 1, "x", 30, 5, 0, 23, 5, 6},
         PositionCase{"ZeroKeepsRowAndColumn", 7, 12, "x", 0, 0, 0, 7, 12, 13},
+        PositionCase{"ZeroRowKeepsTheRow", 7, 12, "x", 0, 30, 0, 7, 30, 31},
+        PositionCase{"ZeroColumnKeepsTheColumn", 7, 12, "x", 3, 0, 0, 3, 12, 13},
         PositionCase{"ColumnClampedTo80", 1, 1, "x", 3, 100, 0, 3, 80, 80},
         PositionCase{"NegativeClampedTo1", 1, 1, "x", -4, -9, 0, 1, 1, 2},
         PositionCase{"ColumnNeverPasses80", 1, 1, "0123456789", 2, 75, 0, 2, 75, 80},
@@ -195,8 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
         PositionCase{"CentreCountsPlainForm", 1, 1, "^" + std::string(78, 'x') + "^", 4, 9, 1, 4, 1,
                      79},
         PositionCase{"Centre80Characters", 1, 1, std::string(80, 'x'), 4, 9, 1, 4, 1, 80},
-        PositionCase{"Centre81CharactersSkipped", 1, 1, std::string(81, 'x'), 4, 9, 1, 4, 9, 80},
-        PositionCase{"CentreOnlyWhenExactlyOne", 1, 1, "x", 4, 9, 2, 4, 9, 10}),
+        PositionCase{"Centre81CharactersSkipped", 1, 1, std::string(81, 'x'), 4, 9, 1, 4, 9, 80}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Markup, LocalCopyShowsTheSameColours) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -10,102 +9,65 @@
 
 namespace {
 
-// fg, bg, blink, bell, row, col, newLine, centre, caseMode
-using Positional = std::array<int16_t, 9>;
+const std::string R = "\x1b[0m";
 
 struct FrontCase {
     const char* name;
-    std::function<void(Door&)> named;
-    std::string text;
-    Positional positional;
+    std::function<void(Door&)> print;
+    std::string sent;
+    int16_t rowAfter, columnAfter;
     friend void PrintTo(const FrontCase& c, std::ostream* out) { *out << c.name; }
 };
 
-void StartAt(FakeDoor& fake, int16_t row, int16_t col) {
-    fake.state().cursorRow = row;
-    fake.state().cursorColumn = col;
-}
-
 class MarkupFront : public testing::TestWithParam<FrontCase> {};
 
-// The named forms stand for the positional call: the same bytes to the
-// caller, the same cells locally, the cursor left in the same place.
-TEST_P(MarkupFront, DoesWhatThePositionalCallDoes) {
+// What a style left unnamed means, and what the positioned fronts send, from
+// a cursor at row 7, column 12.
+TEST_P(MarkupFront, SendsExactly) {
     const FrontCase& c = GetParam();
-    FakeDoor named, positional;
-    StartAt(named, 7, 12);
-    StartAt(positional, 7, 12);
-    c.named(named.door);
-    const Positional& p = c.positional;
-    PrintMarkup(positional.door, std::string(c.text), p[0], p[1], p[2], p[3], p[4], p[5], p[6],
-                p[7], p[8]);
-
-    EXPECT_EQ(named.line.sent, positional.line.sent);
-    EXPECT_EQ(named.state().cursorRow, positional.state().cursorRow);
-    EXPECT_EQ(named.state().cursorColumn, positional.state().cursorColumn);
-    for (int row = 1; row <= VirtualScreen::kRows; ++row) {
-        ASSERT_EQ(named.screen.RowText(row), positional.screen.RowText(row)) << "row " << row;
-        for (int col = 1; col <= 80; ++col)
-            ASSERT_EQ(named.screen.AttributeAt(row, col), positional.screen.AttributeAt(row, col))
-                << "row " << row << " column " << col;
-    }
+    FakeDoor fake;
+    fake.state().cursorRow = 7;
+    fake.state().cursorColumn = 12;
+    c.print(fake.door);
+    EXPECT_EQ(fake.line.sent, c.sent);
+    EXPECT_EQ(fake.state().cursorRow, c.rowAfter);
+    EXPECT_EQ(fake.state().cursorColumn, c.columnAfter);
+    EXPECT_EQ(fake.screen.CursorRow(), c.rowAfter);
+    EXPECT_EQ(fake.screen.CursorColumn(), c.columnAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MarkupFront,
-    testing::Values(FrontCase{"NothingNamedIsWhiteAtTheCursor",
-                              [](Door& door) { PrintMarkup(door, "a ^b^", {}); },
-                              "a ^b^",
-                              {15, 0, 0, 0, 0, 0, 0, 0, 0}},
-                    FrontCase{"EveryField",
-                              [](Door& door) {
-                                  PrintMarkup(door, "A ^B^ C",
-                                              {.fg = 12,
-                                               .bg = 1,
-                                               .blink = true,
-                                               .bell = true,
-                                               .row = 20,
-                                               .col = 3,
-                                               .newLine = true,
-                                               .centre = true});
-                              },
-                              "A ^B^ C",
-                              {12, 1, 1, 1, 20, 3, 1, 1, 0}},
-                    FrontCase{"RowAlone",
-                              [](Door& door) { PrintMarkup(door, "x", {.fg = 4, .row = 3}); },
-                              "x",
-                              {4, 0, 0, 0, 3, 0, 0, 0, 0}},
-                    FrontCase{"ColumnAlone",
-                              [](Door& door) { PrintMarkup(door, "x", {.fg = 4, .col = 30}); },
-                              "x",
-                              {4, 0, 0, 0, 0, 30, 0, 0, 0}},
-                    FrontCase{"PrintAtBlinking",
-                              [](Door& door) {
-                                  PrintAt(door, 23, 77, "EOF", {.fg = 12, .bg = 1, .blink = true});
-                              },
-                              "EOF",
-                              {12, 1, 1, 0, 23, 77, 0, 0, 0}},
-                    FrontCase{"PrintAtZeroKeepsTheCursor",
-                              [](Door& door) { PrintAt(door, 0, 0, "x", {.fg = 9}); },
-                              "x",
-                              {9, 0, 0, 0, 0, 0, 0, 0, 0}},
-                    FrontCase{
-                        "PrintCentredFromAnyColumn",
-                        [](Door& door) { PrintCentred(door, 22, "A ^B^ C", {.fg = 15, .bg = 1}); },
-                        "A ^B^ C",
-                        {15, 1, 0, 0, 22, 1, 0, 1, 0}}),
+    testing::Values(
+        FrontCase{
+            "NothingNamedIsWhiteAtTheCursor", [](Door& door) { PrintMarkup(door, "a ^b^", {}); },
+            "\x1b[7;12f\x1b[1;37;40ma " + R + "\x1b[1;31;40mb" + R + "\x1b[1;37;40m" + R, 7, 15},
+        FrontCase{"EveryField",
+                  [](Door& door) {
+                      PrintMarkup(door, "A ^B^ C",
+                                  {.fg = 12,
+                                   .bg = 1,
+                                   .blink = true,
+                                   .bell = true,
+                                   .row = 20,
+                                   .col = 3,
+                                   .newLine = true,
+                                   .centre = true});
+                  },
+                  "\x1b[20;37f\x1b[1;31;44m\x1b[5;31;44mA " + R + "\x1b[1;31;44mB" + R +
+                      "\x1b[1;31;44m\x1b[5;31;44m C" + R + "\a\r\n",
+                  21, 1},
+        FrontCase{
+            "PrintAtBlinking",
+            [](Door& door) { PrintAt(door, 23, 77, "EOF", {.fg = 12, .bg = 1, .blink = true}); },
+            "\x1b[23;77f\x1b[1;31;44m\x1b[5;31;44mEOF" + R, 23, 80},
+        FrontCase{"PrintAtZeroKeepsTheCursor",
+                  [](Door& door) { PrintAt(door, 0, 0, "x", {.fg = 9}); },
+                  "\x1b[7;12f\x1b[1;34;40mx" + R, 7, 13},
+        FrontCase{"PrintCentredFromAnyColumn",
+                  [](Door& door) { PrintCentred(door, 22, "A ^B^ C", {.fg = 15, .bg = 1}); },
+                  "\x1b[22;37f\x1b[1;37;44mA " + R + "\x1b[1;31;44mB" + R + "\x1b[1;37;44m C" + R,
+                  22, 42}),
     [](const auto& test) { return std::string(test.param.name); });
-
-TEST(MarkupFront, CaseChangeIsWrittenBack) {
-    FakeDoor fake;
-    std::string text = "Quit ^q^";
-    PrintMarkup(fake.door, text, {.textCase = TextCase::Upper});
-    EXPECT_EQ(text, "QUIT ^Q^");
-    EXPECT_NE(fake.line.sent.find("QUIT"), std::string::npos);
-    PrintMarkup(fake.door, text, {.textCase = TextCase::Lower});
-    EXPECT_EQ(text, "quit ^q^");
-    PrintMarkup(fake.door, text, {});
-    EXPECT_EQ(text, "quit ^q^");
-}
 
 }  // namespace
