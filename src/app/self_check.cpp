@@ -19,6 +19,7 @@
 #include "line/posix_serial_line.h"
 #include "platform/files.h"
 #include "platform/posix_processes.h"
+#include "text/cp437.h"
 #include "text/line_count.h"
 #include "text/text.h"
 
@@ -35,8 +36,12 @@ class Checks {
     std::vector<CheckLine> lines_;
 };
 
+// Names and settings are CP437, as SETUP and the BBS write them; the sysop's
+// terminal shows UTF-8.
 std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
+    std::string quoted = "\"";
+    AppendCp437AsUtf8(quoted, text);
+    return quoted + "\"";
 }
 
 std::string WhyFailed(const FileError& error) {

@@ -154,6 +154,21 @@ def test_check_names_another_configuration_file(demo, tmp_path):
                         f'{str(node / "door.sys").upper()}, BBS "Night Owl BBS", sysop "Sam Sysop"')
 
 
+def test_check_shows_accented_names_on_the_sysops_terminal(demo):
+    """SETUP and the BBS write names in CP437; --check shows them in UTF-8."""
+    directory, env = demo
+    put_lines(directory / "quillo!.cfg",
+              ["DOOR.SYS", "Caf\u00e9 Owl BBS", "Zo\u00eb", "N\u00fa\u00f1ez"])
+    door_sys = read_lines(directory / "DOOR.SYS")
+    door_sys[9] = "JOS\u00c9 PE\u00d1A"
+    put_lines(directory / "DOOR.SYS", door_sys)
+    code, lines, _ = check(directory, env)
+    assert code == 0
+    assert lines[0] == ('ok       configuration quillo!.cfg: drop file DOOR.SYS, '
+                        'BBS "Caf\u00e9 Owl BBS", sysop "Zo\u00eb N\u00fa\u00f1ez"')
+    assert lines[1].startswith('ok       drop file DOOR.SYS (DOOR.SYS): caller "JOS\u00c9 PE\u00d1A",')
+
+
 def test_check_looks_at_the_socket_door32_sys_hands_over(demo):
     directory, env = demo
     door, caller = socket.socketpair()
