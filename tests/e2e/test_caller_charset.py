@@ -142,7 +142,8 @@ def test_accented_keywords_find_their_letters(door_run, door_sys_library, settin
     assert door.wait_exit() == 0
 
 
-CHAT = ("cr\u00e8me br\u00fbl\u00e9e", "\u00e7a va, \u00d1and\u00fa")  # the caller's line, the sysop's
+# The caller's line, the sysop's.
+CHAT = ("cr\u00e8me br\u00fbl\u00e9e", "\u00e7a va, \u00d1and\u00fa")
 
 
 @pytest.mark.parametrize("setting, terminal", [("cp437", "cp437"), ("utf8", "utf-8")])
