@@ -122,3 +122,19 @@ def test_a_welcome_screen_from_a_pack_ends_at_its_eof_mark(door_run, door_sys_li
     caller.wait_for("Enter your selection -->")
     door.sysop.press("F8")
     assert door.wait_exit() == 0
+
+
+def test_an_article_that_clears_the_screen_leaves_the_sysops_status_rows(door_run,
+                                                                         door_sys_library):
+    art = b"\x1b[2J\x1b[s\x1b[1;1H\x1b[1;35mCleared picture\r\nits second row\r\n"
+    put_article(door_sys_library, 4, ("Cleared", "CLEARED.ANS", 2, "A"), art)
+    door = door_run(door_sys_library, "quillo!.cfg")
+    into_menu3(door)
+    door.caller.type("4\r")
+    door.caller.wait_for("Press <ENTER> to Continue")
+    door.sysop.wait_for("Cleared picture")
+    status = door.sysop.full_screen_rows()[23:25]
+    assert status[0].startswith("1 (38400E) JOHN DOE") and "Quillo! v1.50" in status[0], status
+    assert "Sec(0)=100" in status[1] and "HOME=Help" in status[1], status
+    door.caller.type("\r")
+    leave(door)
