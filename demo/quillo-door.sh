@@ -13,8 +13,9 @@
 #
 #   synchronet         DOOR32.SYS; QUILLO_CHARSET=auto   (I/O Method: Standard)
 #   synchronet-socket  DOOR32.SYS; QUILLO_CHARSET=auto QUILLO_TELNET=off (Socket)
-#   wwiv               CHAIN.TXT; QUILLO_CHARSET=auto; QUILLO_COM1=stdio on a
-#                      terminal, else fd:<handle> (%H, the second argument)
+#   wwiv               CHAIN.TXT; QUILLO_CHARSET=auto QUILLO_COM1=fd:<handle>
+#                      (Exec Mode DOOR32 (Socket); %H, the second argument)
+#   wwiv-stdio         CHAIN.TXT; QUILLO_CHARSET=auto QUILLO_COM1=stdio (STDIO)
 #   enigma             DOOR32.SYS; QUILLO_COM1=stdio     (io: stdio)
 #   enigma-socket      DOOR32.SYS; QUILLO_COM1=connect:127.0.0.1:<port> ({srvPort},
 #                      the second argument) QUILLO_TELNET=off QUILLO_CHARSET=auto
@@ -76,12 +77,14 @@ take_host_word() {
         wwiv)
             drop_file=CHAIN.TXT  # its DOOR32.SYS gives the time left in seconds
             default QUILLO_CHARSET auto
-            if [ -t 0 ]; then
-                default QUILLO_COM1 stdio
-            else
-                second_argument "the socket handle (%H)"
-                default QUILLO_COM1 "fd:$handle_or_port"
-            fi ;;
+            # The standard streams are wwivd's own: its terminal when the sysop
+            # started it on one, so they tell nothing about the caller.
+            second_argument "the socket handle (%H)"
+            default QUILLO_COM1 "fd:$handle_or_port" ;;
+        wwiv-stdio)
+            drop_file=CHAIN.TXT
+            default QUILLO_CHARSET auto
+            default QUILLO_COM1 stdio ;;  # the socket it names is still WWIV's to read
         enigma)
             drop_file=DOOR32.SYS
             default QUILLO_COM1 stdio ;;  # its DOOR32.SYS names handle -1
@@ -101,7 +104,7 @@ take_host_word() {
             default QUILLO_CHARSET auto ;;
         *)
             echo "quillo-door.sh: unknown host word: $host" >&2
-            echo "  (synchronet, synchronet-socket, wwiv, enigma, enigma-socket, mystic, talisman, magicka, maximus)" >&2
+            echo "  (synchronet, synchronet-socket, wwiv, wwiv-stdio, enigma, enigma-socket, mystic, talisman, magicka, maximus)" >&2
             exit 2 ;;
     esac
     QUILLO_DROP_FILE=%PCBDIR%/$drop_file

@@ -201,7 +201,10 @@ HOST_WORDS = [  # the host word and the argument after the directory, the caller
                  id="synchronet-socket"),
     pytest.param(["wwiv", "6"], False, {}, ("%PCBDIR%/CHAIN.TXT", "auto", None, "fd:6"),
                  id="wwiv-door32-socket"),
-    pytest.param(["wwiv", "6"], True, {}, ("%PCBDIR%/CHAIN.TXT", "auto", None, "stdio"),
+    # wwivd started by hand: the door inherits the sysop's terminal, the caller is on %H
+    pytest.param(["wwiv", "6"], True, {}, ("%PCBDIR%/CHAIN.TXT", "auto", None, "fd:6"),
+                 id="wwiv-door32-socket-wwivd-on-a-terminal"),
+    pytest.param(["wwiv-stdio"], True, {}, ("%PCBDIR%/CHAIN.TXT", "auto", None, "stdio"),
                  id="wwiv-stdio"),
     pytest.param(["enigma"], True, {}, ("%PCBDIR%/DOOR32.SYS", None, None, "stdio"), id="enigma"),
     pytest.param(["enigma-socket", "7001"], False, {},
