@@ -53,10 +53,13 @@ def unheld_handle(handle):
 
 
 def leave(door):
+    """Q from an article menu (to the main menu) or from the main menu (to the
+    farewell), each waited for, then the hang-up."""
     caller = door.caller
     caller.wait_for("Enter your selection -->")
+    at_main_menu = "Q=Quit Door" in caller.text()
     caller.type("Q\r")
-    caller.wait_for("Quillo! Version 1.5")
+    caller.wait_for("Thank you for visiting" if at_main_menu else "Q=Quit Door")
     caller.hang_up()
     assert door.wait_exit() == 0
     assert not (door.directory / "PORTIC.ERR").exists()
