@@ -12,7 +12,8 @@
 # needs instead (each a default: a value the host's environment gives wins):
 #
 #   synchronet         DOOR32.SYS; QUILLO_CHARSET=auto   (I/O Method: Standard)
-#   synchronet-socket  DOOR32.SYS; QUILLO_CHARSET=auto QUILLO_TELNET=off (Socket)
+#   synchronet-socket  DOOR32.SYS; QUILLO_CHARSET=auto QUILLO_TELNET=off
+#                      QUILLO_ZMODEM_ESCAPE=on      (I/O Method: Socket)
 #   wwiv               CHAIN.TXT; QUILLO_CHARSET=auto QUILLO_COM1=fd:<handle>
 #                      (Exec Mode DOOR32 (Socket); %H, the second argument)
 #   wwiv-stdio         CHAIN.TXT; QUILLO_CHARSET=auto QUILLO_COM1=stdio (STDIO)
@@ -73,7 +74,10 @@ take_host_word() {
         synchronet-socket)
             drop_file=DOOR32.SYS
             default QUILLO_CHARSET auto
-            default QUILLO_TELNET off ;;  # Synchronet's relay did telnet and escaped 0xFF
+            default QUILLO_TELNET off  # Synchronet's relay did telnet and escaped 0xFF
+            # ...but sends a CR as it comes, and a caller outside binary mode drops
+            # the NUL after it: the sender escapes every control byte.
+            default QUILLO_ZMODEM_ESCAPE on ;;
         wwiv)
             drop_file=CHAIN.TXT  # its DOOR32.SYS gives the time left in seconds
             default QUILLO_CHARSET auto

@@ -9,6 +9,10 @@
     host = HostedDoor(directory, "tcp", receive_buffer=4096)  # the caller's SO_RCVBUF
     host = HostedDoor(directory, "tcp", caller_binary=True)  # the caller takes binary mode
     host = HostedDoor(directory, "tcp", telnet=False)  # a relay socket, telnet done by the host
+    host = HostedDoor(directory, "telnet-relay")  # the host does telnet with the caller and
+                                                  # relays to the door's TCP socket, 0xFF
+                                                  # doubled, a CR as it comes (Synchronet's
+                                                  # socket I/O)
     host = HostedDoor(directory, "tcp", door32=lambda handle: lines)  # the DOOR32.SYS lines
     host = HostedDoor(directory, "tcp", streams="none")  # standard streams /dev/null, no console
     host = HostedDoor(directory, "pty", handed_socket=True)  # and a socket open in the door too
@@ -357,6 +361,45 @@ class _LineEndRelay:
         os.close(door_in)
 
 
+def _tcp_pair():
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(1)
+    one = socket.create_connection(listener.getsockname())
+    other, _ = listener.accept()
+    listener.close()
+    return one, other
+
+
+class _TelnetRelay:
+    """A host that does telnet with the caller itself and relays to the door's
+    socket: what the door sends goes on with each 0xFF doubled and a CR as it
+    is (no NUL after it); the caller's data bytes reach the door, commands left out."""
+
+    def __init__(self, door_end, caller_end):
+        self.door_end = door_end  # closed by its owner
+        self.caller_end = caller_end
+        threading.Thread(target=self._to_caller, daemon=True).start()
+        threading.Thread(target=self._from_caller, daemon=True).start()
+
+    def _to_caller(self):
+        try:
+            while data := self.door_end.recv(65536):
+                self.caller_end.sendall(data.replace(b"\xff", b"\xff\xff"))
+        except OSError:
+            pass
+        self.caller_end.close()  # the door left: the host hangs up
+
+    def _from_caller(self):
+        state = {}
+        try:
+            while data := self.caller_end.recv(65536):
+                self.door_end.sendall(unescape_telnet(data, state, binary=True))
+            self.door_end.shutdown(socket.SHUT_WR)
+        except OSError:
+            pass
+
+
 class PtyCaller(_ReceiverHandOver, CallerLine):
     """The master side of the caller's pseudo-terminal (the host did telnet)."""
 
@@ -405,6 +448,8 @@ class HostedDoor:
             self._start_connecting(environment)
         elif kind == "relay":
             self._start_on_pipes(environment)
+        elif kind == "telnet-relay":
+            self._start_behind_telnet_relay(environment)
         else:
             self._start_on_socket(kind, environment)
         self.caller.peer = self.sysop
@@ -499,6 +544,19 @@ class HostedDoor:
         self.host_end = relay_end
         self._relay = _LineEndRelay(host_out, host_in, relay_end)
         self.caller = SocketCaller(client)
+
+    def _start_behind_telnet_relay(self, environment):
+        door_end, self.host_end = _tcp_pair()
+        caller_end, client = _tcp_pair()
+        self._write_door32(2, door_end.fileno())
+        self._no_console()
+        self.process = subprocess.Popen(
+            self.command, cwd=self.directory, env=environment, stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True,
+            pass_fds=(door_end.fileno(),))
+        door_end.close()
+        self._relay = _TelnetRelay(self.host_end, caller_end)
+        self.caller = TelnetCaller(client, self.caller_binary)
 
     def wait_exit(self, timeout=20):
         try:

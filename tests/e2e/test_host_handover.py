@@ -68,7 +68,8 @@ def leave(door):
 @NEEDS_RZ
 @pytest.mark.parametrize("kind, keywords", [
     pytest.param("pty", {"door32": unheld_handle}, id="synchronet-stdio"),
-    pytest.param("tcp", {"telnet": False, "env": {"QUILLO_TELNET": "off"}},
+    # Synchronet's relay passes a CR as it comes, to a caller outside binary mode
+    pytest.param("telnet-relay", {"env": {"QUILLO_TELNET": "off", "QUILLO_ZMODEM_ESCAPE": "on"}},
                  id="synchronet-relay-socket"),
     pytest.param("tcp", {"door32": wwiv_door32(0), "streams": "none"},
                  id="wwiv-telnet-socket-binary-refused"),

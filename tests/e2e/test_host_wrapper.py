@@ -189,16 +189,18 @@ def test_trace_of_a_telnet_visit_names_the_hand_over_and_the_options(tmp_path):
 FAKE_DOOR = """#!/bin/sh
 { pwd; echo "$@"; env; } >"$0.seen"
 """
-HOST_VARIABLES = ("QUILLO_DROP_FILE", "QUILLO_CHARSET", "QUILLO_TELNET", "QUILLO_COM1")
+HOST_VARIABLES = ("QUILLO_DROP_FILE", "QUILLO_CHARSET", "QUILLO_TELNET", "QUILLO_COM1",
+                  "QUILLO_ZMODEM_ESCAPE")
 
 HOST_WORDS = [  # the host word and the argument after the directory, the caller on a terminal,
     # the host's own environment, and what the door gets: drop file, charset, telnet, COM1
+    # and the sender's escaping (a row that ends early expects the rest unset)
     pytest.param(["synchronet"], True, {}, ("%PCBDIR%/DOOR32.SYS", "auto", None, None),
                  id="synchronet"),
     pytest.param(["synchronet"], True, {"QUILLO_CHARSET": "cp437"},
                  ("%PCBDIR%/DOOR32.SYS", "cp437", None, None), id="synchronet-sysop-overrides"),
-    pytest.param(["synchronet-socket"], False, {}, ("%PCBDIR%/DOOR32.SYS", "auto", "off", None),
-                 id="synchronet-socket"),
+    pytest.param(["synchronet-socket"], False, {},
+                 ("%PCBDIR%/DOOR32.SYS", "auto", "off", None, "on"), id="synchronet-socket"),
     pytest.param(["wwiv", "6"], False, {}, ("%PCBDIR%/CHAIN.TXT", "auto", None, "fd:6"),
                  id="wwiv-door32-socket"),
     # wwivd started by hand: the door inherits the sysop's terminal, the caller is on %H
@@ -244,7 +246,7 @@ def test_host_word_gives_the_door_its_hosts_settings(tmp_path, words, on_termina
     assert seen[:2] == [str(library), "quillo!.cfg"]
     environment = dict(line.split("=", 1) for line in seen[2:] if "=" in line)
     assert environment["PCBDIR"] == str(node)
-    wanted = dict(zip(HOST_VARIABLES, expected))
+    wanted = dict(zip(HOST_VARIABLES, (*expected, *[None] * len(HOST_VARIABLES))))
     assert {name: environment.get(name) for name in HOST_VARIABLES} == wanted
 
 
