@@ -187,9 +187,15 @@ std::string AwaitCursorReport(Door& door) {
 // ANSI request is asked: any other would show the bytes.
 void DetectCharset(Door& door, bool ansiAnswered) {
     SerialLine& line = door.platform.line;
-    if (line.Charset() != CallerCharset::Auto) return;
+    const auto name = [&line] { return line.Charset() == CallerCharset::Utf8 ? "utf8" : "cp437"; };
+    // A fixed charset is the first suspect when a caller sees garbage.
+    if (line.Charset() != CallerCharset::Auto) {
+        if (TraceOn()) Trace(std::string("charset: ") + name() + " (QUILLO_CHARSET, not probed)");
+        return;
+    }
     if (!ansiAnswered) {
         line.SetCharset(CallerCharset::Cp437);
+        if (TraceOn()) Trace("charset: cp437 (no ANSI answer, not probed)");
         return;
     }
     if (TraceOn()) Trace("charset probe: sent CR, U+FEFF, \x1b[6n");
@@ -197,8 +203,7 @@ void DetectCharset(Door& door, bool ansiAnswered) {
     const std::string report = AwaitCursorReport(door);
     line.SetCharset(CharsetFromCursorReport(report));
     if (TraceOn())
-        Trace("charset probe: answer " + (report.empty() ? "none" : report) + ": " +
-              (line.Charset() == CallerCharset::Utf8 ? "utf8" : "cp437"));
+        Trace("charset probe: answer " + (report.empty() ? "none" : report) + ": " + name());
     line.FlushInput();
     SendToCaller(door, "\r\x1b[K");  // whatever the probe drew
 }

@@ -174,6 +174,7 @@ def test_trace_of_a_telnet_visit_names_the_hand_over_and_the_options(tmp_path):
         "telnet: sent WILL SGA",
         "ANSI probe: sent \\x1b[6n",
         "ANSI probe: answer [24;80R",
+        "charset: cp437 (QUILLO_CHARSET, not probed)",
         "write-back: none, DOOR32.SYS is read only",
         "end: exit status 0",
     ]
