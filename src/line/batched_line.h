@@ -11,14 +11,14 @@
 
 #include <string>
 
+#include "line/forwarding_line.h"
 #include "platform/clock.h"
 #include "platform/processes.h"
 #include "platform/screen_mirror.h"
-#include "platform/serial_line.h"
 
-class BatchedLine : public SerialLine {
+class BatchedLine : public ForwardingLine {
   public:
-    explicit BatchedLine(SerialLine& inner) : inner_(inner) {}
+    explicit BatchedLine(SerialLine& inner) : ForwardingLine(inner) {}
     ~BatchedLine() override;
     BatchedLine(const BatchedLine&) = delete;
     BatchedLine& operator=(const BatchedLine&) = delete;
@@ -30,30 +30,16 @@ class BatchedLine : public SerialLine {
 
     bool Open(int16_t comPort, int16_t irq) override;
     bool OpenNamed(const std::string& name) override;
-    LineKind KindOfNamed(const std::string& name) const override {
-        return inner_.KindOfNamed(name);
-    }
     void Close() override;
-    void FlushInput() override { inner_.FlushInput(); }
-    bool ByteWaiting() override { return inner_.ByteWaiting(); }
-    uint8_t ReadByte() override { return inner_.ReadByte(); }
     bool Send(std::string_view bytes) override;
-    size_t PendingBytes() const override { return inner_.PendingBytes(); }
     bool SendPending() override;
     void DropPending() override;
-    bool IsSerialPort() const override { return inner_.IsSerialPort(); }
-    bool UsesStandardStreams() const override { return inner_.UsesStandardStreams(); }
     bool Carrier() override;
     void SetDtr(bool on) override;
-    int Fd() const override { return inner_.Fd(); }
-    int WriteFd() const override { return inner_.WriteFd(); }
-    CallerCharset Charset() const override { return inner_.Charset(); }
     void SetCharset(CallerCharset charset) override;
     int HandToChild() override;
-    void TakeBackFromChild() override { inner_.TakeBackFromChild(); }
 
   private:
-    SerialLine& inner_;
     std::string kept_;
     bool lost_ = false;  // a write of what was kept found the carrier gone
     bool sentSinceYield_ = false;

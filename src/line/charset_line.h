@@ -11,7 +11,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/serial_line.h"
+#include "line/forwarding_line.h"
 #include "text/cp437.h"
 
 // The setting's value, in any case; cp437 for anything unknown or unset.
@@ -19,31 +19,17 @@ CallerCharset ParseCallerCharset(std::string_view setting);
 // Unset, or a value ParseCallerCharset knows.
 bool IsCallerCharsetSetting(std::string_view setting);
 
-class CharsetLine : public SerialLine {
+class CharsetLine : public ForwardingLine {
   public:
-    CharsetLine(SerialLine& inner, CallerCharset charset) : inner_(inner), charset_(charset) {}
+    CharsetLine(SerialLine& inner, CallerCharset charset)
+        : ForwardingLine(inner), charset_(charset) {}
 
     bool Open(int16_t comPort, int16_t irq) override;
     bool OpenNamed(const std::string& name) override;
-    LineKind KindOfNamed(const std::string& name) const override {
-        return inner_.KindOfNamed(name);
-    }
-    void Close() override { inner_.Close(); }
     void FlushInput() override;
     bool ByteWaiting() override;
     uint8_t ReadByte() override;
     bool Send(std::string_view bytes) override;
-    size_t PendingBytes() const override { return inner_.PendingBytes(); }
-    bool SendPending() override { return inner_.SendPending(); }
-    void DropPending() override { inner_.DropPending(); }
-    bool IsSerialPort() const override { return inner_.IsSerialPort(); }
-    bool UsesStandardStreams() const override { return inner_.UsesStandardStreams(); }
-    bool Carrier() override { return inner_.Carrier(); }
-    void SetDtr(bool on) override { inner_.SetDtr(on); }
-    int Fd() const override { return inner_.Fd(); }
-    int WriteFd() const override { return inner_.WriteFd(); }
-    int HandToChild() override { return inner_.HandToChild(); }
-    void TakeBackFromChild() override { inner_.TakeBackFromChild(); }
     CallerCharset Charset() const override { return charset_; }
     void SetCharset(CallerCharset charset) override;
 
@@ -51,7 +37,6 @@ class CharsetLine : public SerialLine {
     void ForgetInput();
     bool Converts() const { return charset_ == CallerCharset::Utf8; }
 
-    SerialLine& inner_;
     CallerCharset charset_;
     Utf8ToCp437 decoder_;
     std::string decoded_;  // codes decoded and not read yet

@@ -64,6 +64,11 @@ class PosixSerialLine : public SerialLine {
     void SetDtr(bool on) override;
     int Fd() const override { return readFd_; }
     int WriteFd() const override { return writeFd_; }
+    // The bytes pass as they are; a transfer program gets the descriptor itself.
+    CallerCharset Charset() const override { return CallerCharset::Cp437; }
+    void SetCharset(CallerCharset) override {}
+    int HandToChild() override { return readFd_; }
+    void TakeBackFromChild() override {}
 
     bool IsOpen() const { return readFd_ >= 0; }
     bool UsesStdio() const { return usesStdio_; }

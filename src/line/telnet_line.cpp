@@ -89,7 +89,7 @@ bool IsTelnetSetting(std::string_view setting) {
 }
 
 TelnetLine::TelnetLine(SerialLine& inner, std::function<bool()> wanted)
-    : inner_(inner), wanted_(std::move(wanted)) {}
+    : ForwardingLine(inner), wanted_(std::move(wanted)) {}
 
 TelnetLine::~TelnetLine() {
     TakeBackFromChild();

@@ -29,8 +29,8 @@
 #include <string_view>
 #include <thread>
 
+#include "line/forwarding_line.h"
 #include "line/subnegotiation_filter.h"
-#include "platform/serial_line.h"
 
 struct telnet_t;
 union telnet_event_t;
@@ -40,7 +40,7 @@ bool TelnetWanted(std::string_view setting, bool lineIsSocket);
 // Unset, "on" or "off".
 bool IsTelnetSetting(std::string_view setting);
 
-class TelnetLine : public SerialLine {
+class TelnetLine : public ForwardingLine {
   public:
     TelnetLine(SerialLine& inner, std::function<bool()> wanted);
     ~TelnetLine() override;
@@ -49,23 +49,11 @@ class TelnetLine : public SerialLine {
 
     bool Open(int16_t comPort, int16_t irq) override;
     bool OpenNamed(const std::string& name) override;
-    LineKind KindOfNamed(const std::string& name) const override {
-        return inner_.KindOfNamed(name);
-    }
     void Close() override;
     void FlushInput() override;
     bool ByteWaiting() override;
     uint8_t ReadByte() override;
     bool Send(std::string_view bytes) override;
-    size_t PendingBytes() const override { return inner_.PendingBytes(); }
-    bool SendPending() override { return inner_.SendPending(); }
-    void DropPending() override { inner_.DropPending(); }
-    bool IsSerialPort() const override { return inner_.IsSerialPort(); }
-    bool UsesStandardStreams() const override { return inner_.UsesStandardStreams(); }
-    bool Carrier() override { return inner_.Carrier(); }
-    void SetDtr(bool on) override { inner_.SetDtr(on); }
-    int Fd() const override { return inner_.Fd(); }
-    int WriteFd() const override { return inner_.WriteFd(); }
     int HandToChild() override;
     void TakeBackFromChild() override;
 
@@ -91,7 +79,6 @@ class TelnetLine : public SerialLine {
 
     static void Handler(telnet_t* telnet, telnet_event_t* event, void* self);
 
-    SerialLine& inner_;
     std::function<bool()> wanted_;
     telnet_t* telnet_ = nullptr;
     std::string decoded_;  // caller bytes for the door, telnet removed

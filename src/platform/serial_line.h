@@ -27,6 +27,8 @@ inline const char* LineKindName(LineKind kind) {
     return "no socket, terminal or pipe";
 }
 
+// Every call is pure: a line states each one, and a line over another line
+// (line/forwarding_line.h) forwards what it does not change.
 class SerialLine {
 public:
     virtual ~SerialLine() = default;
@@ -39,7 +41,8 @@ public:
     virtual void Close() = 0;
     // What OpenNamed would take for "stdio" (the standard input) or "fd:<N>",
     // without opening it: opening a socket starts telnet on it.
-    virtual LineKind KindOfNamed(const std::string& /*name*/) const { return LineKind::None; }
+    // LineKind::None for a line that takes no such names.
+    virtual LineKind KindOfNamed(const std::string& name) const = 0;
     virtual void FlushInput() = 0;
     virtual bool ByteWaiting() = 0;
     virtual uint8_t ReadByte() = 0;  // 0 when nothing is waiting
@@ -48,34 +51,36 @@ public:
     // waits for a slow or stalled caller.
     virtual bool Send(std::string_view bytes) = 0;
     // Bytes sent and not yet taken by the line.
-    virtual size_t PendingBytes() const { return 0; }
+    virtual size_t PendingBytes() const = 0;
     // Writes what is pending as far as the line takes it now; false when the
     // carrier was lost.
-    virtual bool SendPending() { return true; }
+    virtual bool SendPending() = 0;
     // Forgets what is pending: a caller who takes nothing more gets nothing more.
-    virtual void DropPending() {}
+    virtual void DropPending() = 0;
     virtual bool Carrier() = 0;
     virtual void SetDtr(bool on) = 0;
     // A serial port (modem lines): only such a port is closed and opened again
     // when it has been quiet a while.
-    virtual bool IsSerialPort() const { return false; }
+    virtual bool IsSerialPort() const = 0;
     // The door's own standard streams: hosts relay them, and not all of them
     // pass every byte (some turn LF into CR LF).
-    virtual bool UsesStandardStreams() const { return false; }
+    virtual bool UsesStandardStreams() const = 0;
     // Descriptor to wait on and to hand to a child as stdin/stdout; -1 when closed.
     // The door's own standard streams are fd 0 (read) and fd 1 (write): a child
     // handed fd 0 keeps both as they are.
     virtual int Fd() const = 0;
     // Where bytes for the caller go; the same as Fd() except on the standard streams.
-    virtual int WriteFd() const { return Fd(); }
-    virtual CallerCharset Charset() const { return CallerCharset::Cp437; }
+    virtual int WriteFd() const = 0;
+    // Cp437 for a line that does not convert.
+    virtual CallerCharset Charset() const = 0;
     // Settles an Auto line once the terminal has been asked; a line that cannot convert ignores it.
-    virtual void SetCharset(CallerCharset) {}
+    virtual void SetCharset(CallerCharset charset) = 0;
     // The descriptor a file-transfer program gets as its stdin and stdout, and
-    // the line taken back after it ended. A line with a protocol of its own
-    // (telnet) relays between the program and the caller meanwhile.
-    virtual int HandToChild() { return Fd(); }
-    virtual void TakeBackFromChild() {}
+    // the line taken back after it ended: Fd() and nothing to take back on a
+    // plain line. A line with a protocol of its own (telnet) relays between the
+    // program and the caller meanwhile.
+    virtual int HandToChild() = 0;
+    virtual void TakeBackFromChild() = 0;
 };
 
 // Every byte the line has now, up to mostBytes, without waiting.

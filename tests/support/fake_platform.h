@@ -33,8 +33,11 @@ public:
     bool Carrier() override { return carrier; }
     void SetDtr(bool on) override { dtrChanges.push_back(on); }
     int Fd() const override { return fd; }
+    int WriteFd() const override { return fd; }
     CallerCharset Charset() const override { return charset; }
     void SetCharset(CallerCharset settled) override { charset = settled; }
+    int HandToChild() override { return fd; }
+    void TakeBackFromChild() override {}
 
     void Feed(std::string_view bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
     void HangUp() { carrier = false; }
