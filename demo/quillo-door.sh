@@ -19,7 +19,7 @@
 #   wwiv-stdio         CHAIN.TXT; QUILLO_CHARSET=auto QUILLO_COM1=stdio (STDIO)
 #   enigma             DOOR32.SYS; QUILLO_COM1=stdio     (io: stdio)
 #   enigma-socket      DOOR32.SYS; QUILLO_COM1=connect:127.0.0.1:<port> ({srvPort},
-#                      the second argument) QUILLO_TELNET=off QUILLO_CHARSET=auto
+#                      the second argument) QUILLO_TELNET=off
 #   mystic, talisman   DOOR32.SYS
 #   magicka            DOOR.SYS; QUILLO_COM1=stdio
 #   maximus            DOOR32.SYS; QUILLO_CHARSET=auto
@@ -96,8 +96,7 @@ take_host_word() {
             drop_file=DOOR32.SYS
             second_argument "the port it listens on ({srvPort})"
             default QUILLO_COM1 "connect:127.0.0.1:$handle_or_port"
-            default QUILLO_TELNET off
-            default QUILLO_CHARSET auto ;;
+            default QUILLO_TELNET off ;;  # CP437 as it is: ENiGMA converts for each caller
         mystic | talisman)
             drop_file=DOOR32.SYS ;;
         magicka)

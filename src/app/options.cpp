@@ -60,7 +60,8 @@ Environment:
                               device or a connect: socket)
   QUILLO_CHARSET              the caller's character set: cp437 (default), utf8, auto
   QUILLO_ZMODEM_ESCAPE        on or off: the sender escapes every control byte (default:
-                              on for the standard streams, off elsewhere)
+                              on for the standard streams and a connect: socket,
+                              off elsewhere)
   QUILLO_CONSOLE              a terminal device for the sysop's screen and keys when
                               the standard streams belong to the caller
   QUILLO_DROP_FILE            the drop file, in place of line 1 of the config file

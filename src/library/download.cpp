@@ -136,9 +136,9 @@ void SendFile(Library& library, const std::string& downloadName, const Outgoing&
     PrintAt(door, 14, 1, "", {.fg = 15});  // the sender's own output starts on row 14
     SerialLine& line = door.platform.line;
     SendAllPending(door);  // the sender writes to the line itself
-    // A host relaying the standard streams may change control bytes on the way.
+    // A host relaying the line may change control bytes on the way.
     const bool escaping = SenderEscapes(door.platform.processes.GetEnv("QUILLO_ZMODEM_ESCAPE"),
-                                        line.UsesStandardStreams());
+                                        line.RelayedByHost());
     RunChild(door,
              SenderCommandLine(config.protocolCommand, door.state.comPort, config.protocolArguments,
                                outgoing.path, escaping),

@@ -42,8 +42,8 @@ std::string SenderCommandLine(std::string_view protocolCommand, int comPort,
            (escaping ? " -e" : "") + std::string(protocolArguments) + ShellQuote(fileName);
 }
 
-bool SenderEscapes(std::string_view setting, bool lineIsStandardStreams) {
+bool SenderEscapes(std::string_view setting, bool lineRelayedByHost) {
     if (EqualsNoCase(setting, "on")) return true;
     if (EqualsNoCase(setting, "off")) return false;
-    return lineIsStandardStreams;
+    return lineRelayedByHost;
 }

@@ -24,5 +24,5 @@ std::string SenderCommandLine(std::string_view protocolCommand, int comPort,
                               std::string_view protocolArguments, std::string_view fileName,
                               bool escaping = false);
 // QUILLO_ZMODEM_ESCAPE: "on" or "off" (any case); anything else leaves it to
-// the line: on for the door's standard streams.
-bool SenderEscapes(std::string_view setting, bool lineIsStandardStreams);
+// the line: on for a line the host relays.
+bool SenderEscapes(std::string_view setting, bool lineRelayedByHost);

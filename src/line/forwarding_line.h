@@ -25,7 +25,7 @@ class ForwardingLine : public SerialLine {
     bool Carrier() override { return inner_.Carrier(); }
     void SetDtr(bool on) override { inner_.SetDtr(on); }
     bool IsSerialPort() const override { return inner_.IsSerialPort(); }
-    bool UsesStandardStreams() const override { return inner_.UsesStandardStreams(); }
+    bool RelayedByHost() const override { return inner_.RelayedByHost(); }
     int Fd() const override { return inner_.Fd(); }
     int WriteFd() const override { return inner_.WriteFd(); }
     CallerCharset Charset() const override { return inner_.Charset(); }

@@ -72,7 +72,7 @@ class PosixSerialLine : public SerialLine {
 
     bool IsOpen() const { return readFd_ >= 0; }
     bool UsesStdio() const { return usesStdio_; }
-    bool UsesStandardStreams() const override { return usesStdio_; }
+    bool RelayedByHost() const override { return usesStdio_ || connected_; }
     bool IsSocket() const { return isSocket_; }
     // A socket the door connected itself ("connect:"): the host took telnet off.
     bool Connected() const { return connected_; }

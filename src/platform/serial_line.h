@@ -62,9 +62,10 @@ public:
     // A serial port (modem lines): only such a port is closed and opened again
     // when it has been quiet a while.
     virtual bool IsSerialPort() const = 0;
-    // The door's own standard streams: hosts relay them, and not all of them
-    // pass every byte (some turn LF into CR LF).
-    virtual bool UsesStandardStreams() const = 0;
+    // A line the host relays through a program of its own (the door's standard
+    // streams, or a socket the door connected to): not every relay passes every
+    // byte (some turn LF into CR LF).
+    virtual bool RelayedByHost() const = 0;
     // Descriptor to wait on and to hand to a child as stdin/stdout; -1 when closed.
     // The door's own standard streams are fd 0 (read) and fd 1 (write): a child
     // handed fd 0 keeps both as they are.

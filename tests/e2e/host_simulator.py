@@ -16,7 +16,8 @@
     host = HostedDoor(directory, "tcp", door32=lambda handle: lines)  # the DOOR32.SYS lines
     host = HostedDoor(directory, "tcp", streams="none")  # standard streams /dev/null, no console
     host = HostedDoor(directory, "pty", handed_socket=True)  # and a socket open in the door too
-    host = HostedDoor(directory, "connect")  # the host listens, QUILLO_COM1=connect:HOST:PORT
+    host = HostedDoor(directory, "connect")  # the host listens, QUILLO_COM1=connect:HOST:PORT,
+                                             # and turns each LF the door sends into CR LF
     host = HostedDoor(directory, "relay")    # standard streams are pipes to a host that
                                              # turns each LF the door sends into CR LF
     host = HostedDoor(directory, "pty", prefix=["strace", ...])  # the door run by a tool
@@ -334,31 +335,57 @@ class SocketCaller(_ReceiverHandOver, _Terminal):
     close = hang_up
 
 
-class _LineEndRelay:
-    """A host between the door's standard streams (pipes) and the caller's
-    connection that turns every LF the door sends into CR LF."""
+class _PipeEnds:
+    """The host's ends of the pipes that are the door's standard streams, used
+    as a socket: shutdown(SHUT_WR) ends the door's input, SHUT_RD its output."""
 
-    def __init__(self, door_out, door_in, caller_end):
+    def __init__(self, read_fd, write_fd):
+        self.read_fd, self.write_fd = read_fd, write_fd
+
+    def recv(self, size):
+        return os.read(self.read_fd, size)
+
+    def sendall(self, data):
+        while data:
+            data = data[os.write(self.write_fd, data):]
+
+    def shutdown(self, how):
+        os.close(self.write_fd if how == socket.SHUT_WR else self.read_fd)
+
+
+class _LineEndRelay:
+    """A host's program between the door's line (its standard streams, or a
+    socket the door connected to) and the caller's connection that turns every
+    LF the door sends into CR LF, as ENiGMA's writer does in both its modes."""
+
+    def __init__(self, door_end, caller_end):
+        self.door_end = door_end
         self.caller_end = caller_end  # a socket; closed by its owner
         for target in (self._to_caller, self._from_caller):
-            threading.Thread(target=target, args=(door_out, door_in), daemon=True).start()
+            threading.Thread(target=target, daemon=True).start()
 
-    def _to_caller(self, door_out, _):
+    def _to_caller(self):
         try:
-            while data := os.read(door_out, 65536):
+            while data := self.door_end.recv(65536):
                 self.caller_end.sendall(data.replace(b"\n", b"\r\n"))
             self.caller_end.shutdown(socket.SHUT_WR)
         except OSError:
             pass
-        os.close(door_out)
+        self._end_door(socket.SHUT_RD)
 
-    def _from_caller(self, _, door_in):
+    def _from_caller(self):
         try:
             while data := self.caller_end.recv(65536):
-                os.write(door_in, data)
+                self.door_end.sendall(data)
         except OSError:
             pass
-        os.close(door_in)
+        self._end_door(socket.SHUT_WR)  # the caller hung up: the door's input ends
+
+    def _end_door(self, how):
+        try:
+            self.door_end.shutdown(how)
+        except OSError:
+            pass
 
 
 def _tcp_pair():
@@ -528,7 +555,11 @@ class HostedDoor:
         listener.settimeout(20)
         connection, _ = listener.accept()
         listener.close()
-        self.caller = SocketCaller(connection)
+        connection.settimeout(None)
+        client, relay_end = socket.socketpair(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.host_end = relay_end
+        self._relay = _LineEndRelay(connection, relay_end)
+        self.caller = SocketCaller(client)
 
     def _start_on_pipes(self, environment):
         self._write_door32(2, -1)
@@ -542,7 +573,7 @@ class HostedDoor:
         os.close(door_in)
         os.close(door_out)
         self.host_end = relay_end
-        self._relay = _LineEndRelay(host_out, host_in, relay_end)
+        self._relay = _LineEndRelay(_PipeEnds(host_out, host_in), relay_end)
         self.caller = SocketCaller(client)
 
     def _start_behind_telnet_relay(self, environment):

@@ -211,7 +211,7 @@ HOST_WORDS = [  # the host word and the argument after the directory, the caller
                  id="wwiv-stdio"),
     pytest.param(["enigma"], True, {}, ("%PCBDIR%/DOOR32.SYS", None, None, "stdio"), id="enigma"),
     pytest.param(["enigma-socket", "7001"], False, {},
-                 ("%PCBDIR%/DOOR32.SYS", "auto", "off", "connect:127.0.0.1:7001"), id="enigma-socket"),
+                 ("%PCBDIR%/DOOR32.SYS", None, "off", "connect:127.0.0.1:7001"), id="enigma-socket"),
     pytest.param(["mystic"], True, {}, ("%PCBDIR%/DOOR32.SYS", None, None, None), id="mystic"),
     pytest.param(["talisman"], True, {}, ("%PCBDIR%/DOOR32.SYS", None, None, None), id="talisman"),
     pytest.param(["magicka"], True, {}, ("%PCBDIR%/DOOR.SYS", None, None, "stdio"), id="magicka"),

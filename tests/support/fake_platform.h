@@ -29,7 +29,7 @@ public:
     bool SendPending() override;
     void DropPending() override { pending.clear(); }
     bool IsSerialPort() const override { return serialPort; }
-    bool UsesStandardStreams() const override { return standardStreams; }
+    bool RelayedByHost() const override { return relayedByHost; }
     bool Carrier() override { return carrier; }
     void SetDtr(bool on) override { dtrChanges.push_back(on); }
     int Fd() const override { return fd; }
@@ -48,7 +48,7 @@ public:
     std::string pending;     // sent while stalled: not yet taken by the line
     bool stalled = false;    // the caller's side takes nothing
     bool serialPort = true;  // a port with modem lines, reopened when quiet
-    bool standardStreams = false;
+    bool relayedByHost = false;
     std::deque<char> incoming;
     bool carrier = true;
     bool open = false;

@@ -120,11 +120,12 @@ TEST_F(DownloadTest, ArchiveQuestionTimeOutArchives) {
     EXPECT_EQ(Commands().front(), "PKZIP 'ARTICLE1' 'ARTICLE1.TXT'");
 }
 
-// A host's standard streams may not be binary-clean: the sender escapes every
-// control byte there unless QUILLO_ZMODEM_ESCAPE says otherwise.
-TEST_F(DownloadTest, TheSenderEscapesControlBytesOnTheStandardStreams) {
+// A line the host relays (its standard streams, a socket it listened on) may
+// not be binary-clean: the sender escapes every control byte there unless
+// QUILLO_ZMODEM_ESCAPE says otherwise.
+TEST_F(DownloadTest, TheSenderEscapesControlBytesOnALineTheHostRelays) {
     struct Case {
-        bool standardStreams;
+        bool relayedByHost;
         const char* setting;
         const char* senderLine;
     };
@@ -137,12 +138,12 @@ TEST_F(DownloadTest, TheSenderEscapesControlBytesOnTheStandardStreams) {
         {false, "on", "ZSEND port 1 -e sz 'ARTICLE1.TXT'"},
     };
     for (const Case& c : cases) {
-        fake.line.standardStreams = c.standardStreams;
+        fake.line.relayedByHost = c.relayedByHost;
         fake.processes.environment = {{"QUILLO_ZMODEM_ESCAPE", c.setting}};
         fake.processes.commands.clear();
         Download("Y1\rN");
         EXPECT_EQ(Commands(), std::vector<std::string>{c.senderLine})
-            << c.standardStreams << " " << c.setting;
+            << c.relayedByHost << " " << c.setting;
     }
 }
 

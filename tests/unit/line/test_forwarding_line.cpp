@@ -29,7 +29,7 @@ class AnsweringLine : public SerialLine {
     bool Carrier() override { return Note("Carrier", false); }
     void SetDtr(bool on) override { Note(on ? "SetDtr on" : "SetDtr off"); }
     bool IsSerialPort() const override { return Note("IsSerialPort", true); }
-    bool UsesStandardStreams() const override { return Note("UsesStandardStreams", true); }
+    bool RelayedByHost() const override { return Note("RelayedByHost", true); }
     int Fd() const override { return Note("Fd", 5); }
     int WriteFd() const override { return Note("WriteFd", 6); }
     CallerCharset Charset() const override { return Note("Charset", CallerCharset::Utf8); }
@@ -86,7 +86,7 @@ TEST(ForwardingLine, EveryCallReachesTheLineBelow) {
         {"Carrier", [](SerialLine& l) { return Said(l.Carrier()); }, "false"},
         {"SetDtr off", [](SerialLine& l) { return l.SetDtr(false), std::string(); }, ""},
         {"IsSerialPort", [](SerialLine& l) { return Said(l.IsSerialPort()); }, "true"},
-        {"UsesStandardStreams", [](SerialLine& l) { return Said(l.UsesStandardStreams()); },
+        {"RelayedByHost", [](SerialLine& l) { return Said(l.RelayedByHost()); },
          "true"},
         {"Fd", [](SerialLine& l) { return std::to_string(l.Fd()); }, "5"},
         {"WriteFd", [](SerialLine& l) { return std::to_string(l.WriteFd()); }, "6"},

@@ -146,6 +146,7 @@ TEST_F(StdioLine, ATerminalOnTheStandardStreams) {
     PosixSerialLine line(pty.slave, pty.slave);
     ASSERT_TRUE(line.Open(2, 0));
     EXPECT_TRUE(line.UsesStdio());
+    EXPECT_TRUE(line.RelayedByHost());
     EXPECT_EQ(line.Fd(), pty.slave);
     EXPECT_EQ(line.WriteFd(), pty.slave);
     EXPECT_EQ(pty.LocalModes() & (ECHO | ICANON | ISIG), 0u);
@@ -224,6 +225,7 @@ TEST_F(InheritedSocket, IsTheLineAndStaysTheHostsAfterClose) {
     ASSERT_TRUE(line.OpenNamed(Name()));
     EXPECT_TRUE(line.IsSocket());
     EXPECT_FALSE(line.UsesStdio());
+    EXPECT_FALSE(line.RelayedByHost()) << "the caller's own connection";
     EXPECT_EQ(line.Fd(), door);
     EXPECT_TRUE(line.Carrier());
     ASSERT_TRUE(line.Send("menu"));
@@ -354,6 +356,7 @@ TEST(ConnectedLine, TalksToTheListenerAndClosesItsSocket) {
     ASSERT_TRUE(line.OpenNamed(name));
     EXPECT_TRUE(line.IsSocket());
     EXPECT_TRUE(line.Connected());
+    EXPECT_TRUE(line.RelayedByHost()) << "the host's program between door and caller";
     const int host = accept(listener, nullptr, nullptr);
     ASSERT_GE(host, 0);
     ASSERT_TRUE(line.Send("hello"));
@@ -365,6 +368,7 @@ TEST(ConnectedLine, TalksToTheListenerAndClosesItsSocket) {
     EXPECT_EQ(line.ReadByte(), 'x');
     line.Close();
     EXPECT_FALSE(line.Connected());
+    EXPECT_FALSE(line.RelayedByHost());
     EXPECT_EQ(recv(host, got, 1, 0), 0) << "the door's end is closed";
     close(host);
     close(listener);  // nobody listens there any more
