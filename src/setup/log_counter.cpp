@@ -255,7 +255,7 @@ inline uint32_t FilterBuckets(const Matcher& m, const unsigned char* data, size_
     for (size_t k = 0; k < kAnchorBytes; ++k) {
         size_t back = kAnchorBytes - 1 - k;
         unsigned char c = i >= back ? data[i - back] : 0;
-        buckets &= m.lo[k][c & 15] & m.hi[k][c >> 4];
+        buckets = static_cast<uint8_t>(buckets & m.lo[k][c & 15] & m.hi[k][c >> 4]);
     }
     return buckets;
 }
