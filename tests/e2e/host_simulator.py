@@ -469,6 +469,8 @@ class HostedDoor:
         put_lines(directory / "quillo!.cfg", [drop_file.lower(), "Night Owl BBS", "Sam", "Sysop"])
         environment = {"TERM": "xterm-256color", "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
                        "HOME": str(directory), "LANG": "C.UTF-8", **(env or {})}
+        if prefix:  # a sanitized door's leak check cannot run under a tracer
+            environment.setdefault("ASAN_OPTIONS", "detect_leaks=0")
         if kind == "pty":
             self._start_on_pty(environment, handed_socket)
         elif kind == "connect":
