@@ -2,17 +2,6 @@
 
 #include "text/text.h"
 
-std::string ShellQuote(std::string_view text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
-
 std::string ArchiveBaseName(std::string_view target) {
     return Trim(target.substr(0, target.find('.')));
 }

@@ -5,8 +5,7 @@
 #include <string>
 #include <string_view>
 
-// A word for /bin/sh: single-quoted, an embedded ' written as '\''.
-std::string ShellQuote(std::string_view text);
+#include "text/text.h"
 
 // target before its first "." (all of it without one), blanks trimmed; a
 // drive or directory part stays.

@@ -14,6 +14,7 @@
 #include "platform/child_watch.h"
 #include "platform/signals.h"
 #include "platform/trace.h"
+#include "text/text.h"
 
 namespace {
 
@@ -89,11 +90,16 @@ class BlockingWhileChildRuns {
     int fd_, flags_;
 };
 
+// As a sysop would paste it into a shell: a word with anything else quoted.
+constexpr const char* kPlainShellCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-+./:=@%,";
+
 std::string CommandText(const ChildProgram& program) {
     std::string text;
     for (const std::string& word : program.argv) {
         if (!text.empty()) text += ' ';
-        text += word.find(' ') == std::string::npos ? word : "'" + word + "'";
+        const bool plain = !word.empty() && word.find_first_not_of(kPlainShellCharacters) == std::string::npos;
+        text += plain ? word : ShellQuote(word);
     }
     return text;
 }

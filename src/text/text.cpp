@@ -139,3 +139,14 @@ std::string ControlsReplaced(std::string_view text) {
     }
     return shown;
 }
+
+std::string ShellQuote(std::string_view text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}

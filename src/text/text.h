@@ -49,3 +49,6 @@ std::string Mid(std::string_view text, size_t start, size_t count);
 // letters above 127 stay.
 inline constexpr char kControlStandIn = '?';
 std::string ControlsReplaced(std::string_view text);
+
+// A word for /bin/sh: single-quoted, an embedded ' written as '\''.
+std::string ShellQuote(std::string_view text);

@@ -130,4 +130,13 @@ TEST_F(TraceTest, EachChildWithItsCommandLineAndExitStatus) {
                                                   "child: /bin/sh -c 'exit 3': exit status 3"}));
 }
 
+// The line must paste back into a shell as the same command, quotes and all.
+TEST_F(TraceTest, AChildsCommandLineQuotedAsTheShellTakesIt) {
+    InstallSignalHandlers();
+    PosixProcesses processes;
+    processes.RunCommand("exit 0 # it's", -1, {});
+
+    EXPECT_EQ(Events().front(), "child: /bin/sh -c 'exit 0 # it'\\''s': started");
+}
+
 }  // namespace
