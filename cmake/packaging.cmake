@@ -23,6 +23,10 @@ foreach(source docs/quillo.1 cmake/debian/changelog)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${source})
 endforeach()
 install(FILES ${packaged_docs}/quillo.1.gz DESTINATION share/man/man1)
+if(quillo_static_door)
+  install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/lintian-overrides DESTINATION share/lintian/overrides
+    RENAME quillo)
+endif()
 install(FILES ${packaged_docs}/changelog.gz ${CMAKE_SOURCE_DIR}/cmake/debian/copyright
   DESTINATION share/doc/quillo)
 
@@ -41,8 +45,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/quillo")
-# dpkg-shlibdeps adds the shared libraries the binary links (libc, libstdc++,
-# ncurses and whatever else); the programs the wrappers run are named here.
+# dpkg-shlibdeps adds the shared libraries the binary links (none for the
+# static door); the programs the wrappers run are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "lrzsz, zip")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "jlha-utils, arj, unzip")

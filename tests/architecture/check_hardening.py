@@ -6,6 +6,7 @@ the checked forms of the C library's string and print calls in use.
 Usage: check_hardening.py <binary> <build type> <sanitized ON|OFF>
 Exits 77 (skipped) for a build that is not hardened by design."""
 
+import re
 import subprocess
 import sys
 
@@ -21,13 +22,14 @@ def missing(binary):
     header = readelf("-h", binary=binary)
     dynamic = readelf("-d", binary=binary)
     segments = readelf("-l", binary=binary)
-    symbols = readelf("--dyn-syms", binary=binary)
+    # A static door has its library's functions in its own symbol table.
+    symbols = readelf("--dyn-syms", binary=binary) + readelf("--syms", binary=binary)
     checks = {
         "position independent (PIE)": "DYN (Position-Independent Executable" in header,
         "bound at load (BIND_NOW)": "BIND_NOW" in dynamic or "Flags: NOW" in dynamic,
         "read-only relocations (GNU_RELRO)": "GNU_RELRO" in segments,
         "stack canaries (__stack_chk_fail)": "__stack_chk_fail" in symbols,
-        "checked calls (_FORTIFY_SOURCE)": "_chk@" in symbols,
+        "checked calls (_FORTIFY_SOURCE)": re.search(r"_chk(@| |$)", symbols, re.M) is not None,
     }
     return [name for name, present in checks.items() if not present]
 
