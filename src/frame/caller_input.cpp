@@ -1,6 +1,7 @@
 #include "frame/caller_input.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -167,105 +168,223 @@ int32_t NextMultiple(int32_t now, int32_t step) {
     return (now / step + 1) * step;
 }
 
-// The next second after now at which one of the pass's rules is due: a status
-// refresh, the inactivity limit, the prompt's own time-out, a second of the
-// port-recovery window. The passes between have nothing to do.
-int32_t NextDueSecond(Door& door, int32_t now, int32_t entrySeconds, int32_t timeoutSeconds) {
+// What one pass of the input loop works on; its steps take it in turn.
+struct InputPass {
+    Door& door;
+    int16_t maxLen;
+    int32_t timeoutSeconds;
+    int16_t fg, bg;
+    int32_t entrySeconds;  // the prompt's start, moved on by a sysop key that held the door
+    int32_t start = 0;     // the second read at the pass's top
+    int32_t now = 0;       // the second its rules take
+    std::string callerKey{}, sysopKey{};
+    bool tookCallerByte = false;
+};
+
+enum class StepEnd { Next, Answered };
+
+// The keyboard time-out, the time limit and the port's recovery. The caller's
+// minutes are worked out first, as the status refresh that also keeps them
+// runs only for a console.
+StepEnd KeepTimeLimits(InputPass& pass) {
+    UpdateTimeLeft(pass.door);
+    if (CheckTimeLeftAt(pass.door, pass.door.state.lastKeySeconds, pass.now))
+        pass.now = SecondsNow(pass.door);
+    return StepEnd::Next;
+}
+
+StepEnd RefreshStatus(InputPass& pass) {
+    if (!pass.door.platform.mirror.HasConsole()) return StepEnd::Next;
+    if (pass.now % 30 == 0)
+        DrawStatusLine(pass.door, StatusMode::TimeOnly);
+    else if (pass.now % 181 == 0)
+        DrawStatusLine(pass.door, StatusMode::Full);
+    return StepEnd::Next;
+}
+
+// The host ends a door with SIGHUP or SIGTERM, a local one too.
+StepEnd CheckHangUp(InputPass& pass) {
+    Door& door = pass.door;
+    if (HangupSignalled() || (!door.state.localMode && !door.platform.line.Carrier()))
+        CarrierLost(door);
+    return StepEnd::Next;
+}
+
+StepEnd TakeKeys(InputPass& pass) {
+    Platform& platform = pass.door.platform;
+    if (!pass.door.state.localMode) {
+        pass.tookCallerByte = platform.line.ByteWaiting();
+        const uint8_t byte = pass.tookCallerByte ? platform.line.ReadByte() : 0;
+        pass.callerKey.assign(1, static_cast<char>(byte));
+    }
+    pass.sysopKey = platform.keyboard.ReadKey();
+    return StepEnd::Next;
+}
+
+// Backspace, Enter or a typed character, from either side.
+StepEnd EditAnswer(InputPass& pass) {
+    Door& door = pass.door;
     DoorState& state = door.state;
-    const int32_t lastKey = state.lastKeySeconds < 1 ? now : state.lastKeySeconds;
-    int32_t due = std::min(NextMultiple(now, 30), NextMultiple(now, 181));
-    const auto consider = [&](int32_t second) {
-        if (second > now) due = std::min(due, second);
-    };
-    consider(lastKey + InactivityLimitSeconds(state) + 1);
-    const int32_t timedOutAt = entrySeconds + std::abs(timeoutSeconds) + 1;
-    if (timeoutSeconds != 0 && WaitedSeconds(entrySeconds, timedOutAt) > 0) consider(timedOutAt);
-    if (PortRecovers(door)) {
-        for (const IdleWindow& window : kRecoveryWindows)
-            consider(std::max(lastKey + window.firstSecond,
-                              std::min(now + 1, lastKey + window.lastSecond)));
+    const std::string& callerKey = pass.callerKey;
+    const std::string& sysopKey = pass.sysopKey;
+    if ((IsKey(callerKey, kBackspace) || IsKey(sysopKey, kBackspace)) && !state.lastInput.empty()) {
+        EraseLastCharacter(door);
+    } else if (IsKey(callerKey, kEnter) || IsKey(sysopKey, kEnter)) {
+        EndInput(door);
+        return StepEnd::Answered;
+    } else if ((KeyAbove(callerKey, 31) || KeyAbove(sysopKey, 31)) &&
+               !KeyAbove(callerKey, kLastTypedCode) && !KeyAbove(sysopKey, kLastTypedCode)) {
+        state.lastKeySeconds = pass.now;
+        state.rawOnce = 1;
+        // The sysop's key wins a pass both typed in; an extended key is no text.
+        std::string typed = IsTypedCharacter(sysopKey) ? sysopKey : callerKey;
+        state.lastInput += typed;
+        PrintMarkup(door, typed, {.fg = pass.fg, .bg = pass.bg});
+        if (WrapLastWord(door, pass.fg, pass.bg)) return StepEnd::Answered;
+        if (pass.maxLen > 0 && state.lastInput.size() >= static_cast<size_t>(pass.maxLen)) {
+            EndInput(door);
+            return StepEnd::Answered;
+        }
+    }
+    return StepEnd::Next;
+}
+
+StepEnd TakeSysopKey(InputPass& pass) {
+    if (pass.sysopKey.empty()) return StepEnd::Next;
+    Door& door = pass.door;
+    door.state.lastKeySeconds = pass.now;
+    const uint16_t code = KeyCode(pass.sysopKey);
+    const bool endsChat = code == kEscape && door.state.chatActive;
+    const bool heldTheDoor = HandleSysopKey(door, code);
+    if (endsChat) return StepEnd::Answered;
+    pass.now = SecondsNow(door);
+    // A twelve-minute chat is no twelve minutes of the caller's silence.
+    if (heldTheDoor) pass.entrySeconds = pass.now;
+    return StepEnd::Next;
+}
+
+StepEnd EndIfPromptTimedOut(InputPass& pass) {
+    if (pass.timeoutSeconds == 0 ||
+        WaitedSeconds(pass.entrySeconds, pass.now) <= std::abs(pass.timeoutSeconds))
+        return StepEnd::Next;
+    pass.door.state.lastInput = "-1";
+    return StepEnd::Answered;
+}
+
+// The rules that fall due at a second rather than on a key, each with the
+// next second after the pass's it is due at (kNotDue: none, or not after it).
+// The steps above keep them; an idle pass sleeps until the first.
+constexpr int32_t kNotDue = INT32_MAX;
+
+int32_t LastKey(const InputPass& pass) {
+    const int32_t lastKey = pass.door.state.lastKeySeconds;
+    return lastKey < 1 ? pass.now : lastKey;
+}
+
+int32_t StatusTimesDue(InputPass& pass) {
+    return pass.door.platform.mirror.HasConsole() ? NextMultiple(pass.now, 30) : kNotDue;
+}
+
+int32_t WholeStatusDue(InputPass& pass) {
+    return pass.door.platform.mirror.HasConsole() ? NextMultiple(pass.now, 181) : kNotDue;
+}
+
+int32_t KeyboardTimeoutDue(InputPass& pass) {
+    return LastKey(pass) + InactivityLimitSeconds(pass.door.state) + 1;
+}
+
+int32_t TimeExpiresDue(InputPass& pass) {
+    return SecondTimeExpires(pass.door.state);
+}
+
+int32_t PromptTimeoutDue(InputPass& pass) {
+    const int32_t timedOutAt = pass.entrySeconds + std::abs(pass.timeoutSeconds) + 1;
+    if (pass.timeoutSeconds == 0 || WaitedSeconds(pass.entrySeconds, timedOutAt) <= 0)
+        return kNotDue;
+    return timedOutAt;
+}
+
+// Every second inside a window, from its first.
+int32_t PortRecoveryDue(InputPass& pass) {
+    if (!PortRecovers(pass.door)) return kNotDue;
+    int32_t due = kNotDue;
+    for (const IdleWindow& window : kRecoveryWindows) {
+        const int32_t second = std::max(LastKey(pass) + window.firstSecond,
+                                        std::min(pass.now + 1, LastKey(pass) + window.lastSecond));
+        if (second > pass.now) due = std::min(due, second);
     }
     return due;
 }
 
+struct TimedRule {
+    const char* name;
+    int32_t (*nextDue)(InputPass& pass);
+};
+
+constexpr TimedRule kTimedRules[] = {
+    {"status times, every 30 s", StatusTimesDue},
+    {"whole status, every 181 s", WholeStatusDue},
+    {"keyboard time-out", KeyboardTimeoutDue},
+    {"time expired", TimeExpiresDue},
+    {"prompt time-out", PromptTimeoutDue},
+    {"port recovery", PortRecoveryDue},
+};
+
+int32_t NextDueSecond(InputPass& pass) {
+    int32_t due = kNotDue;
+    for (const TimedRule& rule : kTimedRules) {
+        const int32_t second = rule.nextDue(pass);
+        if (second > pass.now) due = std::min(due, second);
+    }
+    return due;
+}
+
+// A pass that took nothing shows the screen and sleeps until input or the
+// first rule due; one that paused runs again at once so the second it ended
+// in gets its checks.
+StepEnd SleepUntilDue(InputPass& pass) {
+    if (pass.tookCallerByte || !pass.sysopKey.empty() || pass.now != pass.start)
+        return StepEnd::Next;
+    Door& door = pass.door;
+    door.platform.mirror.Present(door.platform.screen);
+    const int32_t due = NextDueSecond(pass);
+    WaitForInput(door, due == kNotDue ? -1 : MillisecondsAtSecond(door, due));
+    return StepEnd::Next;
+}
+
+struct PassStep {
+    const char* name;
+    StepEnd (*run)(InputPass& pass);
+};
+
+constexpr PassStep kPassSteps[] = {
+    {"time limits", KeepTimeLimits},     {"status refresh", RefreshStatus},
+    {"hang-up", CheckHangUp},            {"keys", TakeKeys},
+    {"answer", EditAnswer},              {"sysop key", TakeSysopKey},
+    {"prompt time-out", EndIfPromptTimedOut}, {"sleep", SleepUntilDue},
+};
+
+// Each pass reads the clock once, at its top, and its rules take that second.
+// Only what passes time inside a pass (a reopened port, a sysop key's chat or
+// shell) makes it read again: the rest of the pass then runs in the second
+// the pause ended in.
 void InputPasses(Door& door, int16_t maxLen, int32_t timeoutSeconds, int16_t fg, int16_t bg) {
-    DoorState& state = door.state;
-    Platform& platform = door.platform;
-    platform.screen.ShowCursor(true);
-    state.lastInput.clear();
-    int32_t entrySeconds = SecondsNow(door);
-    state.lastKeySeconds = entrySeconds;
-
-    // Each pass reads the clock once, at its top, and its rules take that
-    // second. Only what passes time inside a pass (a reopened port, a sysop
-    // key's chat or shell) makes it read again: the rest of the pass then runs
-    // in the second the pause ended in.
-    for (int32_t passStart = entrySeconds;; passStart = SecondsNow(door)) {
-        int32_t now = passStart;
-        if (CheckTimeLeftAt(door, state.lastKeySeconds, now)) now = SecondsNow(door);
-
-        if (now % 30 == 0)
-            DrawStatusLine(door, StatusMode::TimeOnly);
-        else if (now % 181 == 0)
-            DrawStatusLine(door, StatusMode::Full);
-
-        // The host ends a door with SIGHUP or SIGTERM, a local one too.
-        if (HangupSignalled() || (!state.localMode && !platform.line.Carrier())) CarrierLost(door);
-
-        std::string callerKey;
-        bool tookCallerByte = false;
-        if (!state.localMode) {
-            tookCallerByte = platform.line.ByteWaiting();
-            const uint8_t byte = tookCallerByte ? platform.line.ReadByte() : 0;
-            callerKey.assign(1, static_cast<char>(byte));
-        }
-        const std::string sysopKey = platform.keyboard.ReadKey();
-
-        if ((IsKey(callerKey, kBackspace) || IsKey(sysopKey, kBackspace)) &&
-            !state.lastInput.empty()) {
-            EraseLastCharacter(door);
-        } else if (IsKey(callerKey, kEnter) || IsKey(sysopKey, kEnter)) {
-            EndInput(door);
-            return;
-        } else if ((KeyAbove(callerKey, 31) || KeyAbove(sysopKey, 31)) &&
-                   !KeyAbove(callerKey, kLastTypedCode) && !KeyAbove(sysopKey, kLastTypedCode)) {
-            state.lastKeySeconds = now;
-            state.rawOnce = 1;
-            // The sysop's key wins a pass both typed in; an extended key is no text.
-            std::string typed = IsTypedCharacter(sysopKey) ? sysopKey : callerKey;
-            state.lastInput += typed;
-            PrintMarkup(door, typed, {.fg = fg, .bg = bg});
-            if (WrapLastWord(door, fg, bg)) return;
-            if (maxLen > 0 && state.lastInput.size() >= static_cast<size_t>(maxLen)) {
-                EndInput(door);
-                return;
-            }
-        }
-
-        if (!sysopKey.empty()) {
-            state.lastKeySeconds = now;
-            const uint16_t code = KeyCode(sysopKey);
-            const bool endsChat = code == kEscape && state.chatActive;
-            const bool heldTheDoor = HandleSysopKey(door, code);
-            if (endsChat) return;
-            now = SecondsNow(door);
-            // A twelve-minute chat is no twelve minutes of the caller's silence.
-            if (heldTheDoor) entrySeconds = now;
-        }
-
-        if (timeoutSeconds != 0 && WaitedSeconds(entrySeconds, now) > std::abs(timeoutSeconds)) {
-            state.lastInput = "-1";
-            return;
-        }
-
-        // A pass that took nothing sleeps until input or the next second a rule
-        // is due; one that paused runs again at once so the second it ended in
-        // gets its checks.
-        if (!tookCallerByte && sysopKey.empty() && now == passStart) {
-            platform.mirror.Present(platform.screen);
-            const int32_t due = NextDueSecond(door, now, entrySeconds, timeoutSeconds);
-            WaitForInput(door, MillisecondsAtSecond(door, due));
-        }
+    door.platform.screen.ShowCursor(true);
+    door.state.lastInput.clear();
+    InputPass pass{.door = door,
+                   .maxLen = maxLen,
+                   .timeoutSeconds = timeoutSeconds,
+                   .fg = fg,
+                   .bg = bg,
+                   .entrySeconds = SecondsNow(door)};
+    door.state.lastKeySeconds = pass.entrySeconds;
+    for (pass.start = pass.entrySeconds;; pass.start = SecondsNow(door)) {
+        pass.now = pass.start;
+        pass.callerKey.clear();
+        pass.sysopKey.clear();
+        pass.tookCallerByte = false;
+        for (const PassStep& step : kPassSteps)
+            if (step.run(pass) == StepEnd::Answered) return;
     }
 }
 

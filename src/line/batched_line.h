@@ -68,6 +68,7 @@ class FlushingMirror : public ScreenMirror {
     void Suspend() override;
     void Resume() override { inner_.Resume(); }
     void Bell() override { inner_.Bell(); }
+    bool HasConsole() override { return inner_.HasConsole(); }
     void LeaveLines(const std::vector<std::string>& lines, bool failure) override;
 
   private:

@@ -39,6 +39,7 @@ class TerminalView : public ScreenMirror {
     void Suspend() override;  // nests: each Suspend wants its Resume
     void Resume() override;
     void Bell() override;
+    bool HasConsole() override { return HasTerminal(); }
     void LeaveLines(const std::vector<std::string>& lines, bool failure) override;
 
     // What was typed so far, without waiting; nothing without a terminal.

@@ -140,6 +140,7 @@ public:
     void Suspend() override { ++suspends; }
     void Resume() override { ++resumes; }
     void Bell() override { ++bells; }
+    bool HasConsole() override { return console; }
     // Gives the terminal back as Suspend does, for good.
     void LeaveLines(const std::vector<std::string>& lines, bool failure) override {
         ++suspends;
@@ -147,6 +148,7 @@ public:
         leftFailure = failure;
     }
     int presents = 0, suspends = 0, resumes = 0, bells = 0;
+    bool console = true;  // a sysop's terminal shows the screen
     std::vector<std::string> leftLines;
     bool leftFailure = false;
 };

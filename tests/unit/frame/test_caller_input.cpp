@@ -350,6 +350,53 @@ TEST_F(CallerInputTest, AnIdlePromptPresentsTheLocalScreenThenSleepsUntilTheKey)
     EXPECT_EQ(ElapsedSeconds() - before, 3);
 }
 
+// An idle prompt wakes only in the seconds a rule is due: without a console
+// no status refresh is, so nothing comes before the key at 10:01:40; with
+// one the rows are redrawn at 10:00:19 (the whole form), :30, 10:01:00 and :30.
+TEST_F(CallerInputTest, AnIdlePromptWakesOnlyWhenARuleIsDue) {
+    struct Case {
+        bool console;
+        int waits;
+    };
+    for (const Case c : {Case{false, 1}, Case{true, 5}}) {
+        fake.clock.Set(10, 0, 0);
+        fake.clock.waits = 0;
+        fake.mirror.console = c.console;
+        fake.line.serialPort = false;  // no port to reopen meanwhile
+        CallerTypesAfter(ElapsedSeconds() + 100, "\r");
+
+        const Ending ending = Input(0, 0);
+
+        EXPECT_EQ(ending.kind, Ending::Returned);
+        EXPECT_EQ(fake.clock.waits, c.waits) << c.console;
+    }
+}
+
+// Five minutes from 10:00 leave fewer than two at 10:04:00: the visit ends in
+// that second, whether or not a console's status refresh came by.
+TEST_F(CallerInputTest, TimeRunningOutAtAnIdlePromptEndsTheVisitInItsSecond) {
+    for (const bool console : {false, true}) {
+        FakeDoor other;
+        other.clock.Set(10, 0, 0);
+        other.mirror.console = console;
+        other.line.serialPort = false;
+        other.state().dropKind = ChainTxt;
+        other.state().minutesLeftAtStart = 5;
+        other.state().inactivitySeconds = 900;
+        UpdateTimeLeft(other.door);
+        int sorrySecond = -1;
+        other.line.onSend = [&](std::string_view bytes) {
+            if (bytes.find("Sorry, but your time has expired!") != std::string_view::npos)
+                sorrySecond = SecondsNow(other.door);
+        };
+
+        const Ending ending = EndingOf([&] { GetCallerInput(other.door, 0, 0, 15, 0); });
+
+        EXPECT_EQ(ending.kind, Ending::Exited) << console;
+        EXPECT_EQ(sorrySecond, 10 * 3600 + 4 * 60) << console;
+    }
+}
+
 TEST_F(CallerInputTest, KeyCodeIsFirstCharacterPlus256TimesSecond) {
     struct Case {
         std::string key;

@@ -51,6 +51,7 @@ class LoggedMirror : public ScreenMirror {
     void Suspend() override { events_.log.push_back("suspend"); }
     void Resume() override {}
     void Bell() override {}
+    bool HasConsole() override { return true; }
     void LeaveLines(const std::vector<std::string>&, bool) override {
         events_.log.push_back("last words");
     }
