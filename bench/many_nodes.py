@@ -166,8 +166,11 @@ def pump(nodes, until, timeout):
                                f"{bytes(stuck[0].received[-200:]) if stuck else b''!r}")
         fds = {n.fd: n for n in nodes if n.fd is not None}
         if fds:
-            ready, _, _ = select.select(list(fds), [], [], QUIET_SECONDS / 2)
-            for fd in ready:
+            # poll, not select: a thousand doors hold descriptors past FD_SETSIZE.
+            poller = select.poll()
+            for fd in fds:
+                poller.register(fd, select.POLLIN)
+            for fd, _ in poller.poll(QUIET_SECONDS / 2 * 1000):
                 fds[fd].take()
         else:
             time.sleep(0.01)
@@ -214,6 +217,8 @@ def start_idle(quillo, directory, count, server=None, cat=False):
             node.follow(TO_IDLE)
         nodes.append(node)
     pump(nodes, lambda: all(not n.script for n in nodes), 300)
+    if cat:
+        time.sleep(1)  # every cat past its start-up and blocked on its read
     for node in nodes:
         assert node.fd is not None, f"a door ended early: {bytes(node.received[-300:])!r}"
     return nodes

@@ -30,6 +30,7 @@ def _fork_on_terminal(argv, cwd, env):
         try:
             os.chdir(cwd)
             fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+            os.closerange(3, 65536)  # the other doors' terminals stay with the bench
             os.execve(argv[0], argv, environment)
         finally:
             os._exit(127)
