@@ -102,6 +102,13 @@ bool HungUp(int fd) {
 
 }  // namespace
 
+// A cell as ncurses takes it, worked out once for each attribute (its style on
+// this terminal) and each code (its glyph), not once a cell drawn.
+struct CellLooks {
+    cchar_t byAttribute[256];
+    wchar_t glyph[256];
+};
+
 TerminalView::TerminalView(std::function<ConsoleChoice()> chooser) : chooser_(std::move(chooser)) {}
 
 TerminalView::~TerminalView() {
@@ -202,6 +209,7 @@ bool TerminalView::StartCurses(const char* terminalType) {
     endwin();
     reset_prog_mode();  // keys stay raw meanwhile
     SetUpColours();
+    SetUpLooks();
     shownValid_ = false;
     lastScreen_ = nullptr;
     cursorShown_ = -1;
@@ -264,16 +272,31 @@ void TerminalView::MatchTerminalSize() {
     }
 }
 
-void TerminalView::Draw(const CellChange& change) {
-    const TerminalStyle style = StyleOf(change.cell.attribute, colours_);
-    attr_t attributes = A_NORMAL;
-    if (style.bold) attributes |= A_BOLD;
-    if (style.blink) attributes |= A_BLINK;
-    if (style.reverse) attributes |= A_REVERSE;
-    const wchar_t text[2] = {static_cast<wchar_t>(GlyphShown(change.cell.code, unicode_)), L'\0'};
-    cchar_t cell{};
-    setcchar(&cell, text, attributes, static_cast<short>(style.colourPair), nullptr);
-    mvwadd_wch(stdscr, change.row - 1, change.column - 1, &cell);
+void TerminalView::SetUpLooks() {
+    if (!looks_) looks_ = std::make_unique<CellLooks>();
+    for (int attribute = 0; attribute < 256; ++attribute) {
+        const TerminalStyle style = StyleOf(static_cast<uint8_t>(attribute), colours_);
+        attr_t attributes = A_NORMAL;
+        if (style.bold) attributes |= A_BOLD;
+        if (style.blink) attributes |= A_BLINK;
+        if (style.reverse) attributes |= A_REVERSE;
+        const wchar_t blank[2] = {L' ', L'\0'};
+        looks_->byAttribute[attribute] = cchar_t{};
+        setcchar(&looks_->byAttribute[attribute], blank, attributes,
+                 static_cast<short>(style.colourPair), nullptr);
+    }
+    for (int code = 0; code < 256; ++code)
+        looks_->glyph[code] = static_cast<wchar_t>(GlyphShown(static_cast<uint8_t>(code), unicode_));
+}
+
+void TerminalView::DrawRun(const CellChange* first, int count) {
+    cchar_t run[VirtualScreen::kColumns];
+    for (int i = 0; i < count; ++i) {
+        const Cell& cell = first[i].cell;
+        run[i] = looks_->byAttribute[cell.attribute];
+        run[i].chars[0] = looks_->glyph[cell.code];
+    }
+    mvwadd_wchnstr(stdscr, first->row - 1, first->column - 1, run, count);
 }
 
 void TerminalView::Present(const VirtualScreen& screen) {
@@ -282,9 +305,15 @@ void TerminalView::Present(const VirtualScreen& screen) {
     MatchTerminalSize();
     if (shownValid_ && lastScreen_ == &screen && lastGeneration_ == screen.Generation()) return;
     const FrameCells& wanted = screen.AllCells();
-    for (const CellChange& change :
-         ChangedCells(shownValid_ ? &shown_ : nullptr, wanted, LINES, COLS))
-        Draw(change);
+    const std::vector<CellChange> changes =
+        ChangedCells(shownValid_ ? &shown_ : nullptr, wanted, LINES, COLS);
+    for (size_t start = 0, end = 0; start < changes.size(); start = end) {
+        end = start + 1;
+        while (end < changes.size() && changes[end].row == changes[start].row &&
+               changes[end].column == changes[end - 1].column + 1)
+            ++end;
+        DrawRun(&changes[start], static_cast<int>(end - start));
+    }
     shown_ = wanted;
     shownValid_ = true;
     lastScreen_ = &screen;

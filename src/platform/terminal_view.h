@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct ConsoleChoice {
 };
 
 struct screen;  // ncurses' SCREEN
+struct CellLooks;  // the ncurses cell of every glyph and attribute
 
 class TerminalView : public ScreenMirror {
   public:
@@ -58,7 +60,9 @@ class TerminalView : public ScreenMirror {
     void SetUpColours();
     void Drop();
     void MatchTerminalSize();
-    void Draw(const CellChange& change);
+    void SetUpLooks();
+    // Changes in one row, side by side, drawn as one run of cells.
+    void DrawRun(const CellChange* first, int count);
 
     std::function<ConsoleChoice()> chooser_;
     ConsoleChoice current_;
@@ -71,6 +75,7 @@ class TerminalView : public ScreenMirror {
     int suspendDepth_ = 0;
     int exitRestoreId_ = 0;
     TerminalColours colours_;
+    std::unique_ptr<CellLooks> looks_;
     bool unicode_ = true;
     bool leaveLastWords_ = false;
 

@@ -1,5 +1,7 @@
 #include "terminal/terminal_frame.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kDefaultPairSlot = 7 * 8 + 0;  // light grey on black
@@ -13,6 +15,11 @@ std::vector<CellChange> ChangedCells(const FrameCells* shown, const FrameCells& 
     const int columns =
         terminalColumns < VirtualScreen::kColumns ? terminalColumns : VirtualScreen::kColumns;
     for (int row = 1; row <= rows; ++row) {
+        const size_t rowStart = static_cast<size_t>((row - 1) * VirtualScreen::kColumns);
+        // Most rows of a frame are as they were: one compare passes each.
+        if (shown != nullptr && std::equal(wanted.begin() + rowStart, wanted.begin() + rowStart + columns,
+                                           shown->begin() + rowStart))
+            continue;
         for (int column = 1; column <= columns; ++column) {
             const size_t index = (row - 1) * VirtualScreen::kColumns + (column - 1);
             if (shown == nullptr || (*shown)[index] != wanted[index])
