@@ -42,7 +42,7 @@ bool OnlyMarkupRemoved(const std::string& text, const std::string& plain) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 10) return 0;
     FakeDoor fake;
-    fake.state().ansiMode = 0;  // the caller gets the plain form alone
+    fake.state().ansiMode = false;  // the caller gets the plain form alone
     fake.state().rawOnce = data[9] & 1;
     fake.state().cursorRow = Option(data, 0);
     fake.state().cursorColumn = Option(data, 1);

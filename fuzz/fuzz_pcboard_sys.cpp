@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RemoveFile(CallerLogFilePath(s));
     const std::string written = fuzz::Get("pcboard.sys");
     if (written.size() != pcboardSys.size()) __builtin_trap();
-    if (s.loggingOff == 1) {
+    if (s.loggingOff) {
         if (written.substr(9, 119) != std::string(119, ' ')) __builtin_trap();
         if (written.substr(128) != pcboardSys.substr(128)) __builtin_trap();
     } else {

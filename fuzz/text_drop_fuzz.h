@@ -96,7 +96,7 @@ bool Accepts(Reader reader) {
 // After the reader, what start-up and a visit do before the exit writes back.
 inline void AsStartUpAndVisit(FuzzDoor& run) {
     auto& state = run.state();
-    state.localMode = state.connectSpeed == "LOCAL" ? 1 : 0;
+    state.localMode = state.connectSpeed == "LOCAL";
     UpdateTimeLeft(run.door());
     if (state.minutesLeft < 0) __builtin_trap();
 }

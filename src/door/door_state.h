@@ -1,9 +1,8 @@
 #pragma once
 // The one record of the caller, the connection, the caller's time, the sysop
 // toggles and the frame's working fields. Plain value, zero-filled at start.
-//
-// Flag kinds must not be mixed: "on/off" flags hold -1 / 0 (BBS switches and
-// sysop toggles), "1/0" flags hold 1 / 0 (the frame's own switches).
+// Switches are bool here; the -1 / 0, Y / N or TRUE / FALSE a file keeps them
+// in is made where that file is read or written.
 
 #include <cstdint>
 #include <string>
@@ -62,7 +61,7 @@ struct DoorState {
     int16_t dropKind = 0;  // DropKind, 0 in a local run
     std::string savedDropFilePath;
     std::string callerLogPath;
-    int16_t loggingOff = 0;  // 1/0
+    bool loggingOff = false;
     std::string bbsName;
     std::string sysopFirstName;
     std::string sysopLastName;
@@ -97,7 +96,7 @@ struct DoorState {
     std::string pcbLanguage;
 
     // The connection
-    int16_t localMode = 0;  // 1/0
+    bool localMode = false;
     std::string connectSpeed;
     std::string portSpeed;
     std::string baudText;
@@ -109,9 +108,9 @@ struct DoorState {
     int16_t nodeNumber = 0;
     int16_t commType = 0;     // DOOR32.SYS: 0 local, 1 serial, 2 telnet
     int32_t lineHandle = -1;  // DOOR32.SYS: the descriptor of the caller's line, -1 none
-    int16_t errorCorrected = 0;  // non-zero = yes; writers test for exactly 1
-    int16_t colourMode = 0;      // on/off
-    int16_t ansiMode = 0;        // on/off
+    bool errorCorrected = false;
+    bool colourMode = false;
+    bool ansiMode = false;
     std::string graphicsText;
 
     // Time (minutes unless stated)
@@ -132,11 +131,11 @@ struct DoorState {
     int16_t elapsedMinutes = 0;
     int16_t inactivitySeconds = 0;
 
-    // Sysop toggles (on/off)
-    int16_t localDisplay = 0;
-    int16_t printerOn = 0;
-    int16_t pageBell = 0;
-    int16_t callerAlarm = 0;
+    // Sysop toggles
+    bool localDisplay = false;
+    bool printerOn = false;
+    bool pageBell = false;
+    bool callerAlarm = false;
     // The sysop's Alt-X / Alt-N, given back to PCBOARD.SYS and shown on the
     // status line
     std::string pcbSysopNext;
@@ -167,12 +166,12 @@ struct DoorState {
     // Frame working fields
     int16_t cursorRow = 0;     // 1..23, where the frame writes next
     int16_t cursorColumn = 0;  // 1..80
-    int16_t rawOnce = 0;       // 1/0: next markup print is literal
+    bool rawOnce = false;      // next markup print is literal
     std::string lineEnd;       // CR LF
     std::string lastInput;
-    int16_t statusHelpShown = 0;  // 1/0
-    int16_t chatActive = 0;       // 1/0
-    int16_t noLineEndOnce = 0;    // 1/0
+    bool statusHelpShown = false;
+    bool chatActive = false;
+    bool noLineEndOnce = false;
     int32_t lastKeySeconds = 0;
 };
 

@@ -64,7 +64,7 @@ void ReadComPort(DoorState& state, const std::string& line) {
 
 void ReadErrorCorrection(DoorState& state, const std::string& line) {
     state.passThrough.callinfoLine33 = line;
-    if (line.find("MNP") != std::string::npos) state.errorCorrected = -1;
+    if (line.find("MNP") != std::string::npos) state.errorCorrected = true;
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ const std::vector<LineRule>& CallinfoBbsRules() {
         {6,
          [](DoorState& s, const std::string& line) {
              s.graphicsText = line;
-             s.colourMode = line == "COLOR" ? -1 : 0;
+             s.colourMode = line == "COLOR";
          },
          TextFrom(&DoorState::graphicsText)},
         TextLine(7, &DoorState::password),
@@ -122,6 +122,6 @@ const std::vector<LineRule>& CallinfoBbsRules() {
 }
 
 DropFileRead FinishCallinfoBbs(Door& door, const DropLines&) {
-    door.state.localDisplay = -1;
+    door.state.localDisplay = true;
     return {};
 }

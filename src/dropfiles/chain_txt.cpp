@@ -27,7 +27,7 @@ const std::vector<LineRule>& ChainTxtRules() {
         {11, NumberInto(&DoorState::securityLevel)},
         {14,
          [](DoorState& s, const std::string& line) {
-             if (line.find('1') != std::string::npos) s.colourMode = -1;
+             if (line.find('1') != std::string::npos) s.colourMode = true;
          }},
         {16, MinutesFromSeconds(&DoorState::minutesLeftAtStart)},
         {20,
@@ -49,7 +49,7 @@ const std::vector<LineRule>& ChainTxtRules() {
 
 DropFileRead FinishChainTxt(Door& door, const DropLines&) {
     DoorState& state = door.state;
-    state.localDisplay = -1;
+    state.localDisplay = true;
     state.nodeNumber = 1;
     state.timesOn = 1;  // the file keeps no count of calls
     return {};

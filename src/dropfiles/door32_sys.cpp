@@ -67,9 +67,9 @@ void TakeDoor32Sys(DoorState& state, const Door32SysFile& file) {
     state.userAlias = file.alias;
     state.securityLevel = file.securityLevel;
     state.minutesLeftAtStart = file.minutesLeft;
-    state.colourMode = file.emulation >= 1 ? -1 : 0;
+    state.colourMode = file.emulation >= 1;
     state.nodeNumber = file.node;
-    state.localDisplay = -1;
+    state.localDisplay = true;
     state.timesOn = 1;  // the file keeps no count of calls
 }
 

@@ -24,14 +24,12 @@ void ReadSpeed(DoorState& state, const std::string& line) {
     state.connectSpeed = state.comPort == 0 ? "LOCAL" : line;
 }
 
-LineReader OnOffFlag(int16_t DoorState::*field) {
-    return [field](DoorState& state, const std::string& line) {
-        state.*field = YesFlag(line) ? -1 : 0;
-    };
+LineReader OnOffFlag(bool DoorState::*field) {
+    return [field](DoorState& state, const std::string& line) { state.*field = YesFlag(line); };
 }
 
-LineWriter YesWhenOn(int16_t DoorState::*field) {
-    return [field](const DoorState& state) { return std::string(state.*field == -1 ? "Y" : "N"); };
+LineWriter YesWhenOn(bool DoorState::*field) {
+    return [field](const DoorState& state) { return std::string(state.*field ? "Y" : "N"); };
 }
 
 // 01/15/93 and 01-15-1993 both become 01-15-93.
@@ -41,15 +39,15 @@ void ReadLastDateCalled(DoorState& state, const std::string& line) {
 
 void ReadGraphics(DoorState& state, const std::string& line) {
     state.graphicsText = line;
-    state.colourMode = line == "GR" ? -1 : 0;
+    state.colourMode = line == "GR";
 }
 
 void ReadErrorCorrected(DoorState& state, const std::string& line) {
-    state.errorCorrected = YesFlag(line) ? 1 : 0;
+    state.errorCorrected = YesFlag(line);
 }
 
 std::string WriteErrorCorrected(const DoorState& state) {
-    return state.errorCorrected == 1 ? "Y" : "N";
+    return state.errorCorrected ? "Y" : "N";
 }
 
 std::string WriteConferenceNumber(const DoorState& state) {

@@ -39,7 +39,7 @@ const std::vector<LineRule>& DorinfoDefRules() {
         TextLine(2, &PassThrough::dropSysopFirstName),
         TextLine(3, &PassThrough::dropSysopLastName),
         {4, ReadComPort,
-         [](const DoorState& s) { return s.localMode == 1 ? std::string("COM0") : s.comPortText; }},
+         [](const DoorState& s) { return s.localMode ? std::string("COM0") : s.comPortText; }},
         {5, ReadSpeedLine, TextFrom(&DoorState::baudLineText)},
         TextLine(6, &PassThrough::recordLockingText),
         TextLine(7, &DoorState::firstName),
@@ -48,7 +48,7 @@ const std::vector<LineRule>& DorinfoDefRules() {
         {10,
          [](DoorState& s, const std::string& line) {
              s.graphicsText = line;
-             s.colourMode = TrimLeft(line) == "0" ? 0 : -1;
+             s.colourMode = TrimLeft(line) != "0";
          },
          TextFrom(&DoorState::graphicsText)},
         {11, NumberInto(&DoorState::securityLevel), BlankedNumberFrom(&DoorState::securityLevel)},
@@ -63,7 +63,7 @@ DropFileRead FinishDorinfoDef(Door& door, const DropLines&) {
     DoorState& state = door.state;
     state.userName = state.firstName + " " + state.lastName;
     state.nodeNumber = NodeFromPath(state.dropFilePath);
-    state.localDisplay = -1;
+    state.localDisplay = true;
     state.portSpeed = state.connectSpeed;
     LogOnNow(door);
     state.timesOn = 1;

@@ -83,7 +83,7 @@ DropFileRead TakeGtuserLine(Door& door, const DropLines& lines) {
     state.firstName = field(2);
     state.lastName = field(3) == ";" ? " " : field(3);
     ReadSpeed(state, field(5));
-    if (field(6) == "ANSI") state.colourMode = -1;
+    if (field(6) == "ANSI") state.colourMode = true;
     state.lastDateCalled = field(7);
     int32_t minutesAllowedA = FieldNumber<int32_t>(field(8));
     int32_t minutesAllowedB = FieldNumber<int32_t>(field(9));
@@ -94,7 +94,7 @@ DropFileRead TakeGtuserLine(Door& door, const DropLines& lines) {
     if (minutesSinceLogon < 0) minutesSinceLogon += kMinutesPerDay;  // logged on before midnight
     state.minutesLeftAtStart =
         HeldTo<int16_t>(int64_t{std::min(minutesAllowedA, minutesAllowedB)} - minutesSinceLogon);
-    state.localDisplay = -1;
+    state.localDisplay = true;
     state.timesOn = 1;  // the line keeps no count of calls
     return {};
 }

@@ -9,30 +9,16 @@
 
 namespace {
 
-bool FlagOn(std::string_view record, size_t offset) {
-    return GetText(record, offset, 2) == "-1";
-}
-
-// "-1" or " 0": the flag's value as decimal text in two characters.
-std::string FlagText(int16_t value) {
-    std::string text = std::to_string(value);
-    if (text.size() < 2) text.insert(0, 2 - text.size(), ' ');
-    return text;
-}
-
-void PutTogglesAndSysopNext(std::string& record, const DoorState& s) {
-    PutText(record, 0, 2, FlagText(s.localDisplay));
-    PutText(record, 2, 2, FlagText(s.printerOn));
-    PutText(record, 4, 2, FlagText(s.pageBell));
-    PutText(record, 6, 2, FlagText(s.callerAlarm));
-    PutText(record, 8, 1, s.pcbSysopNext);
-}
-
 using S = DoorState;
 using P = PassThrough;
 
 constexpr RecordField kTakenFromBoth[] = {
+    {0, 2, FieldKind::Switch, &S::localDisplay},
+    {2, 2, FieldKind::Switch, &S::printerOn},
+    {4, 2, FieldKind::Switch, &S::pageBell},
+    {6, 2, FieldKind::Switch, &S::callerAlarm},
     {8, 1, FieldKind::Trimmed, &S::pcbSysopNext},
+    {9, 2, FieldKind::Switch, &S::errorCorrected},
     {12, 1, FieldKind::Text, &P::pcbNodeChat},
     {23, 2, FieldKind::Number, &S::userRecord},
     {25, 15, FieldKind::Trimmed, &S::firstName},
@@ -52,6 +38,13 @@ constexpr RecordField kTakenForPcboardSys[] = {
     {84, 25, FieldKind::Trimmed, &S::userName},
 };
 
+// What a caller who logged off leaves behind, and the update form begins with.
+constexpr RecordField kPutAlways[] = {
+    {0, 2, FieldKind::Switch, &S::localDisplay}, {2, 2, FieldKind::Switch, &S::printerOn},
+    {4, 2, FieldKind::Switch, &S::pageBell},     {6, 2, FieldKind::Switch, &S::callerAlarm},
+    {8, 1, FieldKind::Text, &S::pcbSysopNext},
+};
+
 constexpr RecordField kPutForUpdate[] = {
     {11, 1, FieldKind::Text, &S::graphicsText},
     {12, 1, FieldKind::Text, &P::pcbNodeChat},
@@ -65,14 +58,9 @@ constexpr RecordField kPutForPcboardSys[] = {
 
 // The speeds at 13 and 18 are taken before, by the caller.
 void TakeFields(DoorState& s, std::string_view r, bool pcboardKind) {
-    s.localDisplay = FlagOn(r, 0) ? -1 : 0;
-    s.printerOn = FlagOn(r, 2) ? -1 : 0;
-    s.pageBell = FlagOn(r, 4) ? -1 : 0;
-    s.callerAlarm = FlagOn(r, 6) ? -1 : 0;
-    s.errorCorrected = FlagOn(r, 9) ? 1 : 0;
     const bool graphics = GetText(r, 11, 1) == "Y";
     s.graphicsText = graphics ? "Y" : "N";
-    s.colourMode = graphics ? -1 : 0;
+    s.colourMode = graphics;
     TakeRecordFields(s, r, kTakenFromBoth);
     if (pcboardKind) TakeRecordFields(s, r, kTakenForPcboardSys);
     s.downloadLimitBytes = int32_t{GetInt16LE(r, 63)} * 1024;
@@ -99,14 +87,13 @@ DropFileRead ReadPcboardSysRecord(Door& door, const std::string& path,
 void WritePcboardSysRecord(Door& door, const std::string& path) {
     const DoorState& s = door.state;
     std::string record;
-    if (s.loggingOff == 1) {
-        // A caller who logged off leaves only the toggles and sysop-next behind.
+    if (s.loggingOff) {
         record.assign(kPcboardSysLength, ' ');
-        PutTogglesAndSysopNext(record, s);
+        PutRecordFields(record, s, kPutAlways);
     } else {
         record = door.state.passThrough.pcboardSysRecord;
         record.resize(kPcboardSysLength, ' ');
-        PutTogglesAndSysopNext(record, s);
+        PutRecordFields(record, s, kPutAlways);
         PutRecordFields(record, s, kPutForUpdate);
         PutInt16LE(record, 63, static_cast<int16_t>(s.downloadLimitBytes / 1024));
         if (s.dropKind == PcboardSys) PutRecordFields(record, s, kPutForPcboardSys);
@@ -129,5 +116,5 @@ DropFileRead TakePcboardSys(Door& door, const DropLines&) {
 
 void WritePcboardSys(Door& door) {
     WritePcboardSysRecord(door, door.state.dropFilePath);
-    if (door.state.loggingOff == 1) AppendCallerLog(door);
+    if (door.state.loggingOff) AppendCallerLog(door);
 }

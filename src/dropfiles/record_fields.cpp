@@ -37,7 +37,9 @@ void TakeRecordFields(DoorState& state, std::string_view record,
     for (const RecordField& f : fields)
         std::visit(
             [&]<typename Record, typename T>(T Record::*field) {
-                if constexpr (std::is_same_v<T, std::string>)
+                if constexpr (std::is_same_v<T, bool>)
+                    PartOf<Record>(state).*field = GetText(record, f.offset, f.width) == "-1";
+                else if constexpr (std::is_same_v<T, std::string>)
                     PartOf<Record>(state).*field = TakeText(record, f);
                 else
                     PartOf<Record>(state).*field =
@@ -52,7 +54,9 @@ void PutRecordFields(std::string& record, const DoorState& state,
         std::visit(
             [&]<typename Record, typename T>(T Record::*field) {
                 const T& value = PartOf<Record>(state).*field;
-                if constexpr (std::is_same_v<T, std::string>)
+                if constexpr (std::is_same_v<T, bool>)
+                    PutText(record, f.offset, f.width, value ? "-1" : " 0");
+                else if constexpr (std::is_same_v<T, std::string>)
                     PutText(record, f.offset, f.width,
                             f.kind == FieldKind::Trimmed ? Trim(value) : value);
                 else

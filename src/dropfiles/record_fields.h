@@ -17,9 +17,10 @@ enum class FieldKind {
     Text,     // every character, as stored or as held
     Trimmed,  // blanks off both ends
     Cleaned,  // NULs as blanks, then trimmed (taken only)
+    Switch,   // "-1" on; put back as "-1" or " 0"
 };
 
-using RecordFieldOf = std::variant<int16_t DoorState::*, int32_t DoorState::*,
+using RecordFieldOf = std::variant<bool DoorState::*, int16_t DoorState::*, int32_t DoorState::*,
                                    std::string DoorState::*, std::string PassThrough::*>;
 
 struct RecordField {

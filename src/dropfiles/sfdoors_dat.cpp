@@ -19,8 +19,8 @@ void ReadSpeed(DoorState& state, const std::string& line) {
 void ReadAnsi(DoorState& state, const std::string& line) {
     state.passThrough.sfAnsiText = line;
     if (IsTrue(line)) {
-        state.ansiMode = -1;
-        state.colourMode = -1;
+        state.ansiMode = true;
+        state.colourMode = true;
     }
 }
 
@@ -58,9 +58,9 @@ const std::vector<LineRule>& SfdoorsDatRules() {
         TextLine(20, &PassThrough::sfLine20),
         {21,
          [](DoorState& s, const std::string& line) {
-             if (IsTrue(line)) s.errorCorrected = 1;
+             if (IsTrue(line)) s.errorCorrected = true;
          },
-         [](const DoorState& s) { return s.errorCorrected == 1 ? "TRUE" : "FALSE"; }},
+         [](const DoorState& s) { return s.errorCorrected ? "TRUE" : "FALSE"; }},
         TextLine(22, &PassThrough::sfLine22),
         TextLine(23, &PassThrough::sfLine23),
         NumberLine(24, &DoorState::nodeNumber),
@@ -79,7 +79,7 @@ const std::vector<LineRule>& SfdoorsDatRules() {
 // The time used counts from the door's start: line 15 replaces only the text.
 DropFileRead StartSfdoorsDat(Door& door) {
     DoorState& state = door.state;
-    state.localDisplay = -1;
+    state.localDisplay = true;
     state.lastDateCalled = MmDdYyText(door.platform.clock.Today());
     LogOnNow(door);
     state.timesOn = 1;

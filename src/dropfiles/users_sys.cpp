@@ -65,7 +65,7 @@ void TakeFields(DoorState& s, std::string_view r) {
 // The time of the visit and the minutes used are worked out as the record is put.
 void PutFields(std::string& r, const DoorState& s, const CalendarDate& today,
                const TimeOfDay& now) {
-    const bool loggingOff = s.loggingOff == 1;
+    const bool loggingOff = s.loggingOff;
     PutByte(r, 39, 1);
     if (loggingOff) PutInt16LE(r, 132, static_cast<int16_t>(PcbDateNumber(today)));
     PutText(r, 134, 6, HhMmText(now) + " ");
@@ -100,7 +100,7 @@ DropFileRead TakeUsersSys(Door& door, const DropLines&) {
 void WriteUsersSys(Door& door) {
     const DoorState& s = door.state;
     WritePcboardSysRecord(door, PcboardSysBeside(s.dropFilePath));
-    if (s.loggingOff == 1 && s.localMode == 0) AppendCallerLog(door);
+    if (s.loggingOff && !s.localMode) AppendCallerLog(door);
 
     std::string record = door.state.passThrough.usersSysRecord;
     record.resize(kUsersSysLength, '\0');

@@ -72,12 +72,12 @@ void ReopenPort(Door& door) {
     door.work.portOpen = true;
     if (!line.Carrier()) CarrierLost(door);
     door.work.listeningForCarrier = true;
-    door.state.localMode = 0;
+    door.state.localMode = false;
 }
 
 void EndInput(Door& door) {
-    if (door.state.noLineEndOnce == 1)
-        door.state.noLineEndOnce = 0;
+    if (door.state.noLineEndOnce)
+        door.state.noLineEndOnce = false;
     else
         NewLine(door, 1);
 }
@@ -112,11 +112,11 @@ bool WrapLastWord(Door& door, int16_t fg, int16_t bg) {
     if (lastBlank == std::string::npos) return false;
     const std::string tail = state.lastInput.substr(lastBlank + 1);
     state.cursorColumn = static_cast<int16_t>(state.cursorColumn - tail.size());
-    state.rawOnce = 1;
+    state.rawOnce = true;
     PrintAt(door, state.cursorRow, state.cursorColumn, std::string(tail.size(), ' '),
             {.fg = fg, .bg = bg});
     NewLine(door, 1);
-    state.rawOnce = 1;
+    state.rawOnce = true;
     PrintMarkup(door, std::string(tail), {.fg = fg, .bg = bg});
     return true;
 }
@@ -235,7 +235,7 @@ StepEnd EditAnswer(InputPass& pass) {
     } else if ((KeyAbove(callerKey, 31) || KeyAbove(sysopKey, 31)) &&
                !KeyAbove(callerKey, kLastTypedCode) && !KeyAbove(sysopKey, kLastTypedCode)) {
         state.lastKeySeconds = pass.now;
-        state.rawOnce = 1;
+        state.rawOnce = true;
         // The sysop's key wins a pass both typed in; an extended key is no text.
         std::string typed = IsTypedCharacter(sysopKey) ? sysopKey : callerKey;
         state.lastInput += typed;

@@ -141,11 +141,11 @@ void ExitDoor(Door& door, std::string code) {
         door.platform.screen.Write("\r\nReturning you to DOS");
     } else {
         if (code == "Y") SayGoodbye(door);
-        if (code == "G") state.loggingOff = 1;
+        if (code == "G") state.loggingOff = true;
         if (!WriteBackDropFile(door)) CannotWriteBack(door);
     }
 
-    if (state.loggingOff == 1) {
+    if (state.loggingOff) {
         work.exitCode = LogOffExitCode(state);
         NewLine(door, 1);
         PrintMarkup(door, "Minutes Used:" + BlankedNumber(state.minutesUsed),

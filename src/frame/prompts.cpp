@@ -54,7 +54,7 @@ void Prompt(Door& door, const PromptTexts& texts) {
         if (state.cursorRow < kPromptRow) NewLine(door, 1);
         PrintMarkup(door, texts.plain, {.fg = 15, .newLine = true});
     }
-    state.noLineEndOnce = 1;  // the key press stays on the prompt's line
+    state.noLineEndOnce = true;  // the key press stays on the prompt's line
     GetCallerInput(door, 1, 0, 10, 0);
     if (state.ansiMode) {
         ClearEol(door, kPromptRow, 1, 0);

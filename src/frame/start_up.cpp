@@ -37,15 +37,15 @@ void SetLocalCaller(Door& door) {
     state.bbsName = "Local";
     state.comPort = 1;
     state.nodeNumber = 1;
-    state.localMode = 1;
-    state.localDisplay = -1;
+    state.localMode = true;
+    state.localDisplay = true;
     LogOnNow(door);
     state.lastDateCalled =
         TwoDigits(today.month) + TwoDigits(today.day) + TwoDigits(today.year % 100);
     state.connectSpeed = "LOCAL";
     state.portSpeed = "LOCAL";
-    state.ansiMode = -1;
-    state.colourMode = -1;
+    state.ansiMode = true;
+    state.colourMode = true;
 }
 
 [[noreturn]] void NoConfigurationFile(Door& door) {
@@ -319,11 +319,11 @@ void OpenDoor(Door& door, const std::string& commandLine) {
         const size_t blank = state.userName.find(' ');
         if (blank != std::string::npos) state.firstName = state.userName.substr(0, blank);
     }
-    state.localMode = state.connectSpeed == "LOCAL" ? 1 : 0;
+    state.localMode = state.connectSpeed == "LOCAL";
     // A local caller sits at the console, the visit's only screen: with the
     // display off as well (a DOOR.SYS of numbers only asks for both), the
     // visit would run where nobody sees it.
-    if (state.localMode) state.localDisplay = -1;
+    if (state.localMode) state.localDisplay = true;
     if (!state.localMode) UnderFrameTrap(door, [&] { OpenPort(door); });
     ClearScreen(door, 0);
     // The time left is known before the first wait, even with the display off.
@@ -332,8 +332,8 @@ void OpenDoor(Door& door, const std::string& commandLine) {
 
 void DetectAnsi(Door& door) {
     DoorState& state = door.state;
-    if (state.localMode == 1) {
-        state.ansiMode = -1;
+    if (state.localMode) {
+        state.ansiMode = true;
         return;
     }
     SerialLine& line = door.platform.line;
@@ -344,7 +344,7 @@ void DetectAnsi(Door& door) {
     const bool answered = !report.empty();
     if (TraceOn()) Trace("ANSI probe: answer " + (answered ? report : "none within 2 seconds"));
     if (answered) {
-        state.ansiMode = -1;
+        state.ansiMode = true;
         line.FlushInput();
     }
     DetectCharset(door, answered);

@@ -19,12 +19,8 @@ namespace {
 
 constexpr char kEscape[] = "\x1b";
 
-int16_t Toggled(int16_t flag) {
-    return flag == -1 ? 0 : -1;
-}
-
 void ShowHelpForm(Door& door) {
-    door.state.statusHelpShown = 0;
+    door.state.statusHelpShown = false;
     ShowSysopHelp(door);
 }
 
@@ -55,17 +51,17 @@ void SwitchStatusForm(Door& door) {
 }
 
 void TogglePrinter(Door& door) {
-    door.state.printerOn = Toggled(door.state.printerOn);
+    door.state.printerOn = !door.state.printerOn;
     ShowHelpForm(door);
 }
 
 void TogglePageBell(Door& door) {
-    door.state.pageBell = Toggled(door.state.pageBell);
+    door.state.pageBell = !door.state.pageBell;
     ShowHelpForm(door);
 }
 
 void ToggleCallerAlarm(Door& door) {
-    door.state.callerAlarm = Toggled(door.state.callerAlarm);
+    door.state.callerAlarm = !door.state.callerAlarm;
     ShowHelpForm(door);
 }
 
@@ -117,8 +113,8 @@ VirtualScreen TakeCallerScreen(Door& door) {
 void ToggleLocalDisplay(Door& door) {
     VirtualScreen& screen = door.platform.screen;
     screen.SetWindow(1, VirtualScreen::kRows);
-    if (door.state.localDisplay == 0) {
-        door.state.localDisplay = -1;
+    if (!door.state.localDisplay) {
+        door.state.localDisplay = true;
         BlankStatusRows(screen);
         screen.SetColour(7, 0);
         screen.SetWindow(1, 23);
@@ -128,7 +124,7 @@ void ToggleLocalDisplay(Door& door) {
         DrawStatusLine(door, StatusMode::Full);
     } else {
         KeepCallerScreenInTheDark(door);
-        door.state.localDisplay = 0;
+        door.state.localDisplay = false;
         screen.SetColour(7, 0);
         screen.ShowCursor(false);
         screen.MoveCursor(1, 1);
@@ -165,17 +161,17 @@ void Chat(Door& door) {
     const VirtualScreen brokenIn = TakeCallerScreen(door);
     const size_t typedBefore = state.lastInput.size();
     const int16_t rowBefore = state.cursorRow, columnBefore = state.cursorColumn;
-    const int16_t displayBefore = state.localDisplay;
-    state.localDisplay = -1;  // a chat is always shown locally
+    const bool displayBefore = state.localDisplay;
+    state.localDisplay = true;  // a chat is always shown locally
     // A pause keeps its key on its own line; in a chat broken into it, ENTER
     // still ends a line. The pause gets its way back after the chat.
-    const int16_t noLineEndBefore = state.noLineEndOnce;
-    state.noLineEndOnce = 0;
+    const bool noLineEndBefore = state.noLineEndOnce;
+    state.noLineEndOnce = false;
     ClearScreen(door, 0);
     PrintMarkup(door, "Sysop CHAT active at " + HhMmText(door.platform.clock.Now()),
                 {.fg = 15, .newLine = true});
     const int startMinutes = SecondsNow(door) / 60;
-    state.chatActive = 1;
+    state.chatActive = true;
     state.cursorRow = 3;
     state.cursorColumn = 1;
 
@@ -197,7 +193,7 @@ void Chat(Door& door) {
         static_cast<int16_t>(state.timeAdjustMinutes - (endMinutes - startMinutes));
     DrawStatusLine(door, StatusMode::TimeOnly);
 
-    state.chatActive = 0;
+    state.chatActive = false;
     state.localDisplay = displayBefore;
     state.noLineEndOnce = noLineEndBefore;
     door.work.darkCallerScreen.reset();  // F9 inside the chat

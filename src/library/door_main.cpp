@@ -39,7 +39,7 @@ void InsistOnColour(Door& door) {
     PrintCentred(door, 12, "Type Y to switch to Color or N to return to BBS [Y/n] > ", {.fg = 15});
     GetCallerInput(door, 1, 180, 15, 0);
     if (ToUpper(door.state.lastInput) == "N") ExitDoor(door, "Y");
-    door.state.colourMode = -1;
+    door.state.colourMode = true;
 }
 
 }  // namespace
@@ -49,8 +49,8 @@ void RunDoor(Door& door, const std::string& commandLine) {
     OpenDoor(door, commandLine);
     door.work.configLines.clear();  // the configuration file is closed now
     DetectAnsi(door);
-    if (door.state.ansiMode == 0) RefuseWithoutAnsi(door);
-    if (door.state.colourMode == 0) InsistOnColour(door);
+    if (!door.state.ansiMode) RefuseWithoutAnsi(door);
+    if (!door.state.colourMode) InsistOnColour(door);
 
     auto library = std::make_unique<Library>(door);
     GuardLibraryFile(door, [&] { LoadSysopConfig(library->config); });

@@ -34,7 +34,7 @@ int16_t FoldBackground(int16_t bg) {
 namespace {
 
 std::pair<const char*, const char*> ColourParts(const DoorState& state, int16_t fg, int16_t bg) {
-    if (state.colourMode == 0) {
+    if (!state.colourMode) {
         fg = kWhite;
         bg = 0;
     }

@@ -182,7 +182,7 @@ void PrintMarkup(Door& door, std::string_view text, const MarkupStyle& style) {
         static_cast<int16_t>(std::min<int>(kLastColumn, state.cursorColumn + plainLength));
     if (style.newLine) NewLine(door, 1);
     door.platform.screen.SetColour(15, 0);
-    state.rawOnce = 0;
+    state.rawOnce = false;
     DrawStatusLine(door, StatusMode::TimeOnly);
 }
 

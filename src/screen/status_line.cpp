@@ -77,7 +77,7 @@ void WriteStatusForm(Door& door, const TimeOfDay& now) {
 
     int column = WriteNodeNumber(door);
     std::string caller = "(" + state.connectSpeed;
-    if (!state.localMode && state.errorCorrected != 0) caller += "E";
+    if (!state.localMode && state.errorCorrected) caller += "E";
     caller += ") " + state.userName;
     column = WriteAt(screen, 24, column, caller);
 
@@ -120,7 +120,7 @@ void WriteHelpForm(Door& door) {
     }
     WriteAt(screen, 25, 1,
             "  F3=Print[ ]  F4=Page[ ]  F5=Shell  F7=Alarm[ ]  F8=Dump  F9=Display  F10=Chat");
-    auto yesNo = [](int16_t toggle) { return toggle == -1 ? "Y" : "N"; };
+    auto yesNo = [](bool toggle) { return toggle ? "Y" : "N"; };
     WriteAt(screen, 25, 12, yesNo(state.printerOn));
     WriteAt(screen, 25, 24, yesNo(state.pageBell));
     WriteAt(screen, 25, 47, yesNo(state.callerAlarm));
@@ -149,7 +149,7 @@ void DrawStatusLine(Door& door, StatusMode mode) {
         screen.SetWindow(1, VirtualScreen::kRows);
         if (state.statusHelpShown) {
             mode = StatusMode::Full;
-            state.statusHelpShown = 0;
+            state.statusHelpShown = false;
             BlankStatusRows(screen);
         }
         if (mode == StatusMode::TimeOnly) {
@@ -169,7 +169,7 @@ void RedrawStatusRows(Door& door) {
     const int row = screen.CursorRow(), column = screen.CursorColumn();
     screen.SetWindow(1, VirtualScreen::kRows);
     BlankStatusRows(screen);
-    door.state.statusHelpShown = 0;  // as after any print
+    door.state.statusHelpShown = false;  // as after any print
     WriteStatusForm(door, door.platform.clock.Now());
     BackToMirrorWindow(screen);
     screen.MoveCursor(row, column);
@@ -178,8 +178,8 @@ void RedrawStatusRows(Door& door) {
 void ShowSysopHelp(Door& door) {
     DoorState& state = door.state;
     VirtualScreen& screen = door.platform.screen;
-    if (state.statusHelpShown == 0) {
-        state.statusHelpShown = 1;
+    if (!state.statusHelpShown) {
+        state.statusHelpShown = true;
         if (!state.localDisplay) return;
         screen.SetWindow(1, VirtualScreen::kRows);
         BlankStatusRows(screen);
@@ -189,7 +189,7 @@ void ShowSysopHelp(Door& door) {
         screen.MoveCursor(state.cursorRow, state.cursorColumn);
         screen.ShowCursor(true);
     } else {
-        state.statusHelpShown = 0;
+        state.statusHelpShown = false;
         if (!state.localDisplay) return;
         screen.SetWindow(1, VirtualScreen::kRows);
         BlankStatusRows(screen);

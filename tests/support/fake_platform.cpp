@@ -107,10 +107,10 @@ FakeDoor::FakeDoor()
                (line.stalled == false && !line.pending.empty());
     };
     auto& s = door.state;
-    s.ansiMode = -1;
-    s.colourMode = -1;
-    s.localDisplay = -1;
-    s.localMode = 0;
+    s.ansiMode = true;
+    s.colourMode = true;
+    s.localDisplay = true;
+    s.localMode = false;
     s.cursorRow = 1;
     s.cursorColumn = 1;
     s.lineEnd = "\r\n";

@@ -66,16 +66,16 @@ TEST_F(CallinfoBbsTest, ReadsTheCallerAndWritesTimeLeftAndUsedBack) {
     EXPECT_EQ(state().comPort, 2);
     EXPECT_EQ(state().securityLevel, 50);
     EXPECT_EQ(state().minutesLeftAtStart, 45);
-    EXPECT_EQ(state().colourMode, -1);
+    EXPECT_TRUE(state().colourMode);
     EXPECT_EQ(state().minutesUsed, 5);
     EXPECT_EQ(state().logonTime, "09:55");
     EXPECT_EQ(state().logonMinutes, 595);
     EXPECT_EQ(state().lastDateCalled, "12-20-92");
     EXPECT_EQ(state().timesOn, 42);
     EXPECT_EQ(state().portSpeed, "9600");
-    EXPECT_EQ(state().errorCorrected, -1);
+    EXPECT_TRUE(state().errorCorrected);
     EXPECT_EQ(state().nodeNumber, 3);
-    EXPECT_EQ(state().localDisplay, -1);
+    EXPECT_TRUE(state().localDisplay);
 
     SpendMinutes(10);
     WriteDropFile(door());
@@ -120,11 +120,11 @@ TEST_F(CallinfoBbsTest, ThirtyLineFileKeepsThePreviousValuesOfTheOptionalLines) 
     std::vector<std::string> thirty(kCallinfo.begin(), kCallinfo.begin() + 30);
     state().portSpeed = "38400";
     state().passThrough.callinfoLine32 = "kept";
-    state().errorCorrected = 1;
+    state().errorCorrected = true;
     state().nodeNumber = 6;  // the node line is optional, but the node starts at 1
     Read(thirty);
     EXPECT_EQ(state().portSpeed, "38400");
-    EXPECT_EQ(state().errorCorrected, 1);
+    EXPECT_TRUE(state().errorCorrected);
     EXPECT_EQ(state().nodeNumber, 1);
     auto written = Written();
     ASSERT_EQ(written.size(), 36u);
@@ -146,7 +146,7 @@ TEST_F(CallinfoBbsTest, EmptyOptionalLinesBetweenFilledOnesKeepTheirFields) {
     state().portSpeed = "38400";
     Read(With({{31, ""}, {33, "MNP"}, {35, ""}}));
     EXPECT_EQ(state().portSpeed, "38400");
-    EXPECT_EQ(state().errorCorrected, -1);
+    EXPECT_TRUE(state().errorCorrected);
     EXPECT_EQ(state().nodeNumber, 1);
 }
 
@@ -159,10 +159,10 @@ TEST_F(CallinfoBbsTest, NodeLineIsAtLeastOne) {
 }
 
 TEST_F(CallinfoBbsTest, ErrorCorrectionWhenLine33MentionsMnp) {
-    const std::pair<std::string, int16_t> cases[] = {
-        {"MNP", -1}, {"V42/MNP5", -1}, {"V42BIS", 0}, {"mnp", 0}};
+    const std::pair<std::string, bool> cases[] = {
+        {"MNP", true}, {"V42/MNP5", true}, {"V42BIS", false}, {"mnp", false}};
     for (const auto& [line, corrected] : cases) {
-        state().errorCorrected = 0;
+        state().errorCorrected = false;
         Read(With({{33, line}}));
         EXPECT_EQ(state().errorCorrected, corrected) << line;
         EXPECT_EQ(Written()[32], line);

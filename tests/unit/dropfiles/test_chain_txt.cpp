@@ -58,7 +58,7 @@ TEST_F(ChainTxtTest, ReadsTheCallerAndLeavesTheFileAlone) {
     EXPECT_EQ(state().lastDateCalled, "12/20/92");
     EXPECT_EQ(state().screenLength, 24);
     EXPECT_EQ(state().securityLevel, 50);
-    EXPECT_EQ(state().colourMode, -1);
+    EXPECT_TRUE(state().colourMode);
     EXPECT_EQ(state().minutesLeftAtStart, 60);
     EXPECT_EQ(state().baudLineText, "2400");
     EXPECT_EQ(state().connectSpeed, "2400");
@@ -71,7 +71,7 @@ TEST_F(ChainTxtTest, ReadsTheCallerAndLeavesTheFileAlone) {
     EXPECT_EQ(state().totalDownloadK, 1200);
     EXPECT_EQ(state().totalDownloads, 12);
     EXPECT_EQ(state().nodeNumber, 1);
-    EXPECT_EQ(state().localDisplay, -1);
+    EXPECT_TRUE(state().localDisplay);
     EXPECT_EQ(state().timesOn, 1);
     EXPECT_EQ(state().logonTime, "");
     EXPECT_EQ(state().logonMinutes, 0);
@@ -98,9 +98,10 @@ TEST_F(ChainTxtTest, SpeedLineWithKbIsLocal) {
 }
 
 TEST_F(ChainTxtTest, AnsiFlagOnlySwitchesColourOn) {
-    const std::pair<std::string, int16_t> cases[] = {{"0", 0}, {"1", -1}, {"10", -1}, {"", 0}};
+    const std::pair<std::string, bool> cases[] = {
+        {"0", false}, {"1", true}, {"10", true}, {"", false}};
     for (const auto& [line, colour] : cases) {
-        state().colourMode = 0;
+        state().colourMode = false;
         Read(With(14, line));
         EXPECT_EQ(state().colourMode, colour) << "'" << line << "'";
     }

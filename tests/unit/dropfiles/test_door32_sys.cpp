@@ -53,10 +53,10 @@ TEST_F(Door32SysTest, FillsTheCallerWithCrLfOrLfLinesAndIsNeverWrittenBack) {
         EXPECT_EQ(s.userAlias, "Janie");
         EXPECT_EQ(s.securityLevel, 110);
         EXPECT_EQ(s.minutesLeftAtStart, 52);
-        EXPECT_EQ(s.colourMode, -1);
+        EXPECT_TRUE(s.colourMode);
         EXPECT_EQ(s.nodeNumber, 3);
         EXPECT_EQ(s.logonTime, "10:00");
-        EXPECT_EQ(s.localDisplay, -1);
+        EXPECT_TRUE(s.localDisplay);
 
         WriteDropFile(door());
         EXPECT_EQ(dir.Get("door32.sys"), bytes);

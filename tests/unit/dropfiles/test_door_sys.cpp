@@ -90,10 +90,10 @@ TEST_F(DoorSysTest, ReadsEveryLineIntoTheRecord) {
     EXPECT_EQ(s.dataBits, 8);
     EXPECT_EQ(s.nodeNumber, 3);
     EXPECT_EQ(s.portSpeed, "38400");
-    EXPECT_EQ(s.localDisplay, -1);
-    EXPECT_EQ(s.printerOn, 0);
-    EXPECT_EQ(s.pageBell, -1);
-    EXPECT_EQ(s.callerAlarm, -1);
+    EXPECT_TRUE(s.localDisplay);
+    EXPECT_FALSE(s.printerOn);
+    EXPECT_TRUE(s.pageBell);
+    EXPECT_TRUE(s.callerAlarm);
     EXPECT_EQ(s.userName, "JOHN Q DOE");
     EXPECT_EQ(s.userCity, "SPRINGFIELD, IL");
     EXPECT_EQ(s.password, "SECRET");
@@ -102,12 +102,12 @@ TEST_F(DoorSysTest, ReadsEveryLineIntoTheRecord) {
     EXPECT_EQ(s.lastDateCalled, "01-15-93");
     EXPECT_EQ(s.secondsLeftText, "3600");
     EXPECT_EQ(s.minutesLeftAtStart, 60);
-    EXPECT_EQ(s.colourMode, -1);
+    EXPECT_TRUE(s.colourMode);
     EXPECT_EQ(s.screenLength, 24);
     EXPECT_EQ(s.userRecord, 117);
     EXPECT_EQ(s.totalUploads, 41);
     EXPECT_EQ(s.dailyDownloadMaxK, 2048);
-    EXPECT_EQ(s.errorCorrected, 1);
+    EXPECT_TRUE(s.errorCorrected);
     EXPECT_EQ(s.defaultColor, 7);
     EXPECT_EQ(s.timeCredits, -10);
     EXPECT_EQ(s.logonTime, "09:50");
@@ -117,7 +117,7 @@ TEST_F(DoorSysTest, ReadsEveryLineIntoTheRecord) {
     EXPECT_EQ(s.totalDownloadK, 123456);
     EXPECT_EQ(s.doorsOpened, 17);
     EXPECT_EQ(s.messagesLeft, 9);
-    EXPECT_EQ(s.localMode, 0);  // start-up derives it
+    EXPECT_FALSE(s.localMode);  // start-up derives it
 }
 
 TEST_F(DoorSysTest, WritesEveryLineBackWithTheTimeLeftNow) {
@@ -125,8 +125,8 @@ TEST_F(DoorSysTest, WritesEveryLineBackWithTheTimeLeftNow) {
     Read();
     fake.clock.Advance(10 * 60);  // ten minutes in the door
     UpdateTimeLeft(door());
-    state().pageBell = 0;  // the sysop's toggles go back to the BBS
-    state().printerOn = -1;
+    state().pageBell = false;  // the sysop's toggles go back to the BBS
+    state().printerOn = true;
 
     WriteDropFile(door());
 

@@ -31,9 +31,9 @@ TEST_F(DorinfoDefTest, ReadsTheCallerAndWritesTheTimeLeftBack) {
     EXPECT_EQ(state().portSpeed, "2400");
     EXPECT_EQ(state().securityLevel, 100);
     EXPECT_EQ(state().minutesLeftAtStart, 30);
-    EXPECT_EQ(state().colourMode, -1);
+    EXPECT_TRUE(state().colourMode);
     EXPECT_EQ(state().nodeNumber, 1);
-    EXPECT_EQ(state().localDisplay, -1);
+    EXPECT_TRUE(state().localDisplay);
     EXPECT_EQ(state().timesOn, 1);
     EXPECT_EQ(state().lastDateCalled, "01-01-80");
     EXPECT_EQ(state().logonTime, "10:00");
@@ -92,7 +92,7 @@ TEST_F(DorinfoDefTest, PortLineDecidesLocalAndIsWrittenBack) {
         EXPECT_EQ(state().comPort, c.comPort) << c.port;
         EXPECT_EQ(state().connectSpeed, c.connectSpeed) << c.port;
         EXPECT_EQ(state().portSpeed, c.connectSpeed) << c.port;
-        state().localMode = state().connectSpeed == "LOCAL" ? 1 : 0;  // as start-up derives it
+        state().localMode = state().connectSpeed == "LOCAL";  // as start-up derives it
         WriteDropFile(door());
         auto written = SplitTextLines(dir.Get("dorinfo1.def"));
         ASSERT_EQ(written.size(), 12u);
@@ -102,9 +102,10 @@ TEST_F(DorinfoDefTest, PortLineDecidesLocalAndIsWrittenBack) {
 }
 
 TEST_F(DorinfoDefTest, GraphicsLineSwitchesColour) {
-    const std::pair<std::string, int16_t> cases[] = {{"0", 0}, {" 0", 0}, {"1", -1}, {"2", -1}};
+    const std::pair<std::string, bool> cases[] = {
+        {"0", false}, {" 0", false}, {"1", true}, {"2", true}};
     for (const auto& [graphics, colour] : cases) {
-        state().colourMode = 7;
+        state().colourMode = !colour;
         Read(With(10, graphics));
         EXPECT_EQ(state().colourMode, colour) << "'" << graphics << "'";
     }

@@ -26,7 +26,7 @@ TEST_F(GtuserBbsTest, ReadsTheCallerFromTheOneLine) {
     EXPECT_EQ(state().userName, "JOHN DOE");
     EXPECT_EQ(state().portSpeed, "2400");
     EXPECT_EQ(state().connectSpeed, "9600");
-    EXPECT_EQ(state().colourMode, -1);
+    EXPECT_TRUE(state().colourMode);
     EXPECT_EQ(state().lastDateCalled, "12/20/92");
     EXPECT_EQ(state().logonTime, "09:50");
     EXPECT_EQ(state().logonMinutes, 590);
@@ -34,7 +34,7 @@ TEST_F(GtuserBbsTest, ReadsTheCallerFromTheOneLine) {
     EXPECT_EQ(state().comPortText, "2");
     EXPECT_EQ(state().comPort, 2);
     EXPECT_EQ(state().nodeNumber, 3);
-    EXPECT_EQ(state().localDisplay, -1);
+    EXPECT_TRUE(state().localDisplay);
     EXPECT_EQ(state().timesOn, 1);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"gtuser.bbs"});
 }
@@ -52,13 +52,13 @@ TEST_F(GtuserBbsTest, SpeedAndGraphicsFields) {
     struct Case {
         std::string speed, graphics;
         std::string portSpeed, connectSpeed;
-        int16_t colour;
+        bool colour;
     };
     const Case cases[] = {
-        {"2400,9600", "ANSI", "2400", "9600", -1},
-        {"9600", "ASCII", "", "9600", 0},
-        {"LOCAL", "ansi", "", "LOCAL", 0},
-        {"38400,LOCAL", "ANSI", "38400", "LOCAL", -1},
+        {"2400,9600", "ANSI", "2400", "9600", true},
+        {"9600", "ASCII", "", "9600", false},
+        {"LOCAL", "ansi", "", "LOCAL", false},
+        {"38400,LOCAL", "ANSI", "38400", "LOCAL", true},
     };
     for (const auto& c : cases) {
         state() = DoorState{};

@@ -18,14 +18,14 @@ class PcbLogOffTest : public PcbFiles {
         ReadDropFileAs(fake.door, PcboardSys);
         fake.state().minutesUsed = 17;
         fake.state().minutesLeft = 40;
-        fake.state().loggingOff = 1;
+        fake.state().loggingOff = true;
     }
 };
 
 TEST_F(PcbLogOffTest, WritesAClearedPcboardSysAndFourCallerLogLines) {
     const std::string earlier = Field("an earlier caller", 62) + "\r\n";
     WriteBytes(CallerLogPath(), earlier);
-    fake.state().localDisplay = 0;
+    fake.state().localDisplay = false;
     fake.state().pcbSysopNext = "X";  // Alt-X during the visit
     WriteDropFile(fake.door);
 
@@ -40,7 +40,7 @@ TEST_F(PcbLogOffTest, WritesAClearedPcboardSysAndFourCallerLogLines) {
 }
 
 TEST_F(PcbLogOffTest, ACallerMadeLocalByTheDropFileIsLoggedToo) {
-    fake.state().localMode = 1;
+    fake.state().localMode = true;
     WriteDropFile(fake.door);
     EXPECT_EQ(ReadBytes(CallerLogPath()).size(), 4u * 64);
 }

@@ -130,7 +130,7 @@ TEST_F(UsersSysTest, LogOffAddsTheVisitAndTheDate) {
         door.state().localMode = localMode;
         door.state().minutesUsed = 23;
         door.state().timeAdjustMinutes = -5;
-        door.state().loggingOff = 1;
+        door.state().loggingOff = true;
         WriteDropFile(door.door);
 
         std::string usersSys = UsersSysRecord();
@@ -141,7 +141,7 @@ TEST_F(UsersSysTest, LogOffAddsTheVisitAndTheDate) {
         EXPECT_EQ(ReadBytes(UsersSysPath()), usersSys);
         EXPECT_EQ(ReadBytes(PcboardSysPath()), "-1 0-1 0 " + std::string(119, ' '));
         // A sysop at the console is not written into the caller log.
-        EXPECT_EQ(std::filesystem::exists(CallerLogPath()), localMode == 0);
+        EXPECT_EQ(std::filesystem::exists(CallerLogPath()), !localMode);
     }
 }
 

@@ -24,14 +24,14 @@ TEST_F(PcboardSysTest, ReadsTheCallerFromPcboardSysAndTheUsersFile) {
     const DoorState& s = Read();
     EXPECT_EQ(s.dropKind, PcboardSys);
     // PCBOARD.SYS
-    EXPECT_EQ(s.localDisplay, -1);
-    EXPECT_EQ(s.printerOn, 0);
-    EXPECT_EQ(s.pageBell, -1);
-    EXPECT_EQ(s.callerAlarm, 0);
+    EXPECT_TRUE(s.localDisplay);
+    EXPECT_FALSE(s.printerOn);
+    EXPECT_TRUE(s.pageBell);
+    EXPECT_FALSE(s.callerAlarm);
     EXPECT_EQ(s.pcbSysopNext, "");
-    EXPECT_EQ(s.errorCorrected, 1);
+    EXPECT_TRUE(s.errorCorrected);
     EXPECT_EQ(s.graphicsText, "Y");
-    EXPECT_EQ(s.colourMode, -1);
+    EXPECT_TRUE(s.colourMode);
     EXPECT_EQ(s.passThrough.pcbNodeChat, "U");
     EXPECT_EQ(s.portSpeed, "38400");
     EXPECT_EQ(s.connectSpeed, "14400");
@@ -93,10 +93,10 @@ TEST_F(PcboardSysTest, UpdateWritesBackWhatTheSysopChanged) {
         std::string bytes;
     };
     const Case cases[] = {
-        {"display off", [](DoorState& s) { s.localDisplay = 0; }, 0, " 0"},
-        {"printer on", [](DoorState& s) { s.printerOn = -1; }, 2, "-1"},
-        {"page bell off", [](DoorState& s) { s.pageBell = 0; }, 4, " 0"},
-        {"alarm on", [](DoorState& s) { s.callerAlarm = -1; }, 6, "-1"},
+        {"display off", [](DoorState& s) { s.localDisplay = false; }, 0, " 0"},
+        {"printer on", [](DoorState& s) { s.printerOn = true; }, 2, "-1"},
+        {"page bell off", [](DoorState& s) { s.pageBell = false; }, 4, " 0"},
+        {"alarm on", [](DoorState& s) { s.callerAlarm = true; }, 6, "-1"},
         {"Alt-X", [](DoorState& s) { s.pcbSysopNext = "X"; }, 8, "X"},
         {"Alt-N", [](DoorState& s) { s.pcbSysopNext = "N"; }, 8, "N"},
         {"Alt-X twice", [](DoorState& s) { s.pcbSysopNext = " "; }, 8, " "},
@@ -146,8 +146,11 @@ TEST_F(PcboardSysTest, EmptyConnectSpeedEndsTheDoorSilently) {
 }
 
 TEST_F(PcboardSysTest, GraphicsCharacterYAloneSwitchesColourOn) {
-    const std::tuple<char, const char*, int16_t> cases[] = {
-        {'Y', "Y", -1}, {'N', "N", 0}, {'y', "N", 0}, {' ', "N", 0}, {'\0', "N", 0}};
+    const std::tuple<char, const char*, bool> cases[] = {{'Y', "Y", true},
+                                                         {'N', "N", false},
+                                                         {'y', "N", false},
+                                                         {' ', "N", false},
+                                                         {'\0', "N", false}};
     for (const auto& [byte, text, colour] : cases) {
         std::string record = PcboardSysRecord();
         record[11] = byte;

@@ -63,18 +63,18 @@ TEST_F(SfdoorsDatTest, ReadsTheCallerAndWritesTheTimeLeftBack) {
     EXPECT_EQ(state().connectSpeed, "14400");
     EXPECT_EQ(state().comPort, 2);
     EXPECT_EQ(state().minutesLeftAtStart, 60);
-    EXPECT_EQ(state().ansiMode, -1);
-    EXPECT_EQ(state().colourMode, -1);
+    EXPECT_TRUE(state().ansiMode);
+    EXPECT_TRUE(state().colourMode);
     EXPECT_EQ(state().timeLimit, 90);
     EXPECT_EQ(state().logonSeconds, 33300);
     EXPECT_EQ(state().logonTime, "9:15");
     EXPECT_EQ(state().logonMinutes, 600);  // the time used counts from the door's start
-    EXPECT_EQ(state().errorCorrected, 1);
+    EXPECT_TRUE(state().errorCorrected);
     EXPECT_EQ(state().nodeNumber, 4);
     EXPECT_EQ(state().passThrough.sfLine25, 100000);
     EXPECT_EQ(state().lastDateCalled, "12-21-92");
     EXPECT_EQ(state().timesOn, 1);
-    EXPECT_EQ(state().localDisplay, -1);
+    EXPECT_TRUE(state().localDisplay);
 
     SpendMinutes(10);
     WriteDropFile(door());
@@ -95,18 +95,18 @@ TEST_F(SfdoorsDatTest, SpeedLineZeroIsLocal) {
 TEST_F(SfdoorsDatTest, TrueWordsInAnyCase) {
     struct Case {
         std::string ansiLine, correctionLine;
-        int16_t ansi, corrected;
+        bool ansi, corrected;
         std::string writtenCorrection;
     };
     const Case cases[] = {
-        {"tRuE", "true", -1, 1, "TRUE"},
-        {"FALSE", "FALSE", 0, 0, "FALSE"},
-        {"YES", "1", 0, 0, "FALSE"},
+        {"tRuE", "true", true, true, "TRUE"},
+        {"FALSE", "FALSE", false, false, "FALSE"},
+        {"YES", "1", false, false, "FALSE"},
     };
     for (const auto& c : cases) {
-        state().ansiMode = 0;
-        state().colourMode = 0;
-        state().errorCorrected = 0;
+        state().ansiMode = false;
+        state().colourMode = false;
+        state().errorCorrected = false;
         Read(With({{10, c.ansiLine}, {21, c.correctionLine}}));
         EXPECT_EQ(state().ansiMode, c.ansi) << c.ansiLine;
         EXPECT_EQ(state().colourMode, c.ansi) << c.ansiLine;
@@ -115,12 +115,6 @@ TEST_F(SfdoorsDatTest, TrueWordsInAnyCase) {
         EXPECT_EQ(written[9], c.ansiLine);
         EXPECT_EQ(written[20], c.writtenCorrection);
     }
-}
-
-TEST_F(SfdoorsDatTest, ErrorCorrectionIsWrittenTrueOnlyForExactlyOne) {
-    Read(kSfdoors);
-    state().errorCorrected = -1;
-    EXPECT_EQ(Written()[20], "FALSE");
 }
 
 TEST_F(SfdoorsDatTest, LogonSecondsShowAsHoursAndMinutes) {

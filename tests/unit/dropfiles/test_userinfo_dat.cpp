@@ -103,7 +103,7 @@ TEST_F(UserinfoDatTest, OverridesDoorSysAndOnlyDoorSysIsWrittenBack) {
     EXPECT_EQ(state().connectSpeed, "2400");
     EXPECT_EQ(state().comPort, 2);
     EXPECT_EQ(state().passThrough.doorSysLine39, "N");
-    EXPECT_EQ(state().errorCorrected, 1);
+    EXPECT_TRUE(state().errorCorrected);
     EXPECT_EQ(state().logonTime, "09:58");
     EXPECT_EQ(state().logonMinutes, 598);
     EXPECT_EQ(state().minutesLeftAtStart, 40);

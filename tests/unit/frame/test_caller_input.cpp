@@ -135,7 +135,7 @@ TEST_F(CallerInputTest, OneKeyAnswerEndsTheLineUnlessThePromptAskedNotTo) {
         Input(1, 0);
 
         EXPECT_EQ(state().lastInput, "y");
-        EXPECT_EQ(state().noLineEndOnce, 0);
+        EXPECT_FALSE(state().noLineEndOnce);
         EXPECT_EQ(state().cursorRow, noLineEnd ? 5 : 6);
         EXPECT_EQ(Sent().size() >= 2 && Sent().substr(Sent().size() - 2) == "\r\n", !noLineEnd);
     }
@@ -149,7 +149,7 @@ TEST_F(CallerInputTest, TypedMarkupIsEchoedAsTyped) {
 
     EXPECT_EQ(state().lastInput, "^x^ {y} @");
     EXPECT_EQ(Row(3), "^x^ {y} @");
-    EXPECT_EQ(state().rawOnce, 0);
+    EXPECT_FALSE(state().rawOnce);
 }
 
 TEST_F(CallerInputTest, LineReachingColumn80MovesItsLastWordToTheNextLine) {
@@ -251,7 +251,7 @@ class PortRecoveryTest : public CallerInputTest,
 TEST_P(PortRecoveryTest, IdleLineIsReopenedInsideTheRecoveryWindows) {
     const RecoveryCase& c = GetParam();
     fake.line.open = true;
-    state().localMode = c.startedLocal ? 1 : 0;
+    state().localMode = c.startedLocal;
     state().connectSpeed = c.startedLocal ? "LOCAL" : "38400";
     if (c.startedLocal)
         SysopPressesAfter(c.idleSeconds, "\r");

@@ -80,7 +80,7 @@ TEST_F(ExitTest, LogOffShowsMinutesUsedAndHangsUpTheModemLast) {
 }
 
 TEST_F(ExitTest, LogOffOfALocalCallerSendsNothingToTheModem) {
-    state().localMode = 1;
+    state().localMode = true;
     state().connectSpeed = "LOCAL";
     state().cursorRow = 5;
 
@@ -96,7 +96,7 @@ TEST_F(ExitTest, LogOffOfALocalCallerSendsNothingToTheModem) {
 TEST_F(ExitTest, StartedLocalReturnsToDosAndWritesNoDropFile) {
     DoorSysCaller();
     door().work.startedLocal = true;
-    state().localMode = 1;
+    state().localMode = true;
     state().cursorRow = 4;
     fake.screen.MoveCursor(4, 1);
 
@@ -110,7 +110,7 @@ TEST_F(ExitTest, StartedLocalReturnsToDosAndWritesNoDropFile) {
 
 TEST_F(ExitTest, DoorMadeLocalByItsDropFileStillWritesItBack) {
     DoorSysCaller();
-    state().localMode = 1;
+    state().localMode = true;
     state().connectSpeed = "LOCAL";
 
     Exit("Y");
@@ -132,7 +132,7 @@ TEST_F(ExitTest, FarewellWithoutAnsiIsCentredByBlanks) {
           Case{"Quill", "Owl", std::string(28, ' ') + "Thank you for using Quill\r\n",
                std::string(25, ' ') + "Please wait while Owl reloads. \r\n"}}) {
         FakeDoor plain;
-        plain.state().ansiMode = 0;
+        plain.state().ansiMode = false;
         plain.state().dropKind = ChainTxt;
         plain.state().doorName = c.doorName;
         plain.state().bbsName = c.bbsName;
@@ -303,7 +303,7 @@ TEST_F(ExitTest, HangUpDuringALongPrintEndsTheVisitThroughTheCarrierLostExit) {
         door().work.listeningForCarrier = true;
         DoorSysCaller();
         RemoveFile(Path("DOOR.SYS"));
-        state().localDisplay = c.localDisplay ? -1 : 0;
+        state().localDisplay = c.localDisplay;
         fake.screen.MoveCursor(5, 1);
         fake.screen.Write("on the screen before");
         int linesSent = 0;

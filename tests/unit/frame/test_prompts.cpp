@@ -318,13 +318,13 @@ TEST_F(PromptTest, PressEnterInAnsiModePutsTheCursorBack) {
         EXPECT_EQ(state().lastInput, "x");
         EXPECT_EQ(state().cursorRow, c.row);
         EXPECT_EQ(state().cursorColumn, 7);
-        EXPECT_EQ(state().noLineEndOnce, 0);
+        EXPECT_FALSE(state().noLineEndOnce);
         EXPECT_EQ(Row(23), "");  // the prompt is gone again
     }
 }
 
 TEST_F(PromptTest, PlainPromptsStartWithBlanksAndEndTheLine) {
-    state().ansiMode = 0;
+    state().ansiMode = false;
     state().cursorRow = 5;
     fake.line.Feed("\r\r");
 

@@ -48,7 +48,7 @@ TEST_F(StartUpTest, RemoteCallerFromTheConfigurationAndDropFile) {
     EXPECT_EQ(s.sysopName, "Sam Sysop");
     EXPECT_EQ(s.userName, "JOHN DOE");
     EXPECT_EQ(s.firstName, "JOHN");
-    EXPECT_EQ(s.localMode, 0);
+    EXPECT_FALSE(s.localMode);
     EXPECT_EQ(s.doorStartMinutes, 620);
     EXPECT_EQ(s.lastKeySeconds, 10 * 3600 + 20 * 60 + 30);
     EXPECT_EQ(s.lineEnd, "\r\n");
@@ -99,15 +99,15 @@ TEST_F(StartUpTest, WordLocalRunsAtTheConsoleWithoutFiles) {
         EXPECT_EQ(s.bbsName, "Local");
         EXPECT_EQ(s.comPort, 1);
         EXPECT_EQ(s.nodeNumber, 1);
-        EXPECT_EQ(s.localMode, 1);
-        EXPECT_EQ(s.localDisplay, -1);
+        EXPECT_TRUE(s.localMode);
+        EXPECT_TRUE(s.localDisplay);
         EXPECT_EQ(s.logonTime, "10:20");
         EXPECT_EQ(s.logonMinutes, 620);
         EXPECT_EQ(s.lastDateCalled, "122192");
         EXPECT_EQ(s.connectSpeed, "LOCAL");
         EXPECT_EQ(s.portSpeed, "LOCAL");
-        EXPECT_EQ(s.ansiMode, -1);
-        EXPECT_EQ(s.colourMode, -1);
+        EXPECT_TRUE(s.ansiMode);
+        EXPECT_TRUE(s.colourMode);
         EXPECT_EQ(s.dropKind, 0);
         EXPECT_EQ(fake.line.opens, 0);
         EXPECT_EQ(Sent(), "");
@@ -131,7 +131,7 @@ TEST_F(StartUpTest, DropFileSayingLocalOpensNoPort) {
 
     Open("q.cfg");
 
-    EXPECT_EQ(state().localMode, 1);
+    EXPECT_TRUE(state().localMode);
     EXPECT_FALSE(door().work.startedLocal);
     EXPECT_EQ(state().dropKind, DoorSys);
     EXPECT_EQ(fake.line.opens, 0);
@@ -144,8 +144,10 @@ TEST_F(StartUpTest, LocalCallersVisitIsShownWhateverLineSixSays) {
     const std::string number(32, '9');
     const struct {
         const char* port;
-        int16_t localMode, localDisplay;
-    } cases[] = {{"COM0:", 1, -1}, {"99999999999999999999999999999999", 1, -1}, {"COM1:", 0, 0}};
+        bool localMode, localDisplay;
+    } cases[] = {{"COM0:", true, true},
+                 {"99999999999999999999999999999999", true, true},
+                 {"COM1:", false, false}};
     for (const auto& c : cases) {
         state() = DoorState{};
         std::vector<std::string> lines = DoorSysLines(c.port);
@@ -274,7 +276,7 @@ TEST_F(StartUpTest, TheLineDoor32SysHandsOver) {
         EXPECT_EQ(fake.line.namedOpens, c.namedOpens) << c.what;
         EXPECT_EQ(fake.line.lastComPort, c.comPortOpened ? 1 : 0) << c.what;
         EXPECT_TRUE(fake.line.open) << c.what;
-        EXPECT_EQ(state().localMode, 0) << c.what;
+        EXPECT_FALSE(state().localMode) << c.what;
         EXPECT_EQ(state().userName, "Jane Caller") << c.what;
     }
 }
@@ -314,7 +316,7 @@ struct AnsiCase {
     const char* name;
     std::string reply;
     int replyAfterSeconds;  // 0: the terminal answers the request at once
-    int16_t before, after;
+    bool before, after;
 };
 
 class DetectAnsiTest : public FrameTest, public ::testing::WithParamInterface<AnsiCase> {};
@@ -334,7 +336,7 @@ TEST_P(DetectAnsiTest, CursorPositionReportSetsAnsi) {
 
     EXPECT_EQ(state().ansiMode, c.after);
     EXPECT_EQ(Sent(), " \x1b[6n");
-    if (c.after == -1 && c.before == 0) {
+    if (c.after && !c.before) {
         EXPECT_TRUE(fake.line.incoming.empty());  // no part of the report is left as typing
         EXPECT_EQ(ElapsedSeconds(), c.replyAfterSeconds);
     } else {
@@ -345,21 +347,21 @@ TEST_P(DetectAnsiTest, CursorPositionReportSetsAnsi) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, DetectAnsiTest,
-    ::testing::Values(AnsiCase{"ReportAtOnce", "\x1b[24;80R", 0, 0, -1},
-                      AnsiCase{"ReportAfterASecond", "\x1b[1;1R", 1, 0, -1},
-                      AnsiCase{"ReportWithMoreBehind", "\x1b[24;80Rxy", 0, 0, -1},
-                      AnsiCase{"NoAnswer", "", 0, 0, 0},
-                      AnsiCase{"AnswerWithoutBracket", "xyz", 0, 0, 0},
-                      AnsiCase{"NoAnswerKeepsTheDropFilesAnsi", "", 0, -1, -1}),
+    ::testing::Values(AnsiCase{"ReportAtOnce", "\x1b[24;80R", 0, false, true},
+                      AnsiCase{"ReportAfterASecond", "\x1b[1;1R", 1, false, true},
+                      AnsiCase{"ReportWithMoreBehind", "\x1b[24;80Rxy", 0, false, true},
+                      AnsiCase{"NoAnswer", "", 0, false, false},
+                      AnsiCase{"AnswerWithoutBracket", "xyz", 0, false, false},
+                      AnsiCase{"NoAnswerKeepsTheDropFilesAnsi", "", 0, true, true}),
     [](const ::testing::TestParamInfo<AnsiCase>& test) { return std::string(test.param.name); });
 
 TEST_F(StartUpTest, LocalCallerHasAnsiWithoutAsking) {
-    state().localMode = 1;
-    state().ansiMode = 0;
+    state().localMode = true;
+    state().ansiMode = false;
 
     DetectAnsi(door());
 
-    EXPECT_EQ(state().ansiMode, -1);
+    EXPECT_TRUE(state().ansiMode);
     EXPECT_EQ(Sent(), "");
 }
 

@@ -64,21 +64,21 @@ INSTANTIATE_TEST_SUITE_P(
                               {Code(ScanCode::F3), Code(ScanCode::F3)},
                               nullptr,
                               [](const DoorState& s) {
-                                  EXPECT_EQ(s.printerOn, 0);
-                                  EXPECT_EQ(s.statusHelpShown, 1);
+                                  EXPECT_FALSE(s.printerOn);
+                                  EXPECT_TRUE(s.statusHelpShown);
                               }},
                       KeyCase{"F4TogglesPageBell",
                               {Code(ScanCode::F4)},
                               nullptr,
-                              [](const DoorState& s) { EXPECT_EQ(s.pageBell, -1); }},
+                              [](const DoorState& s) { EXPECT_TRUE(s.pageBell); }},
                       KeyCase{"F7TogglesCallerAlarmOff",
                               {Code(ScanCode::F7)},
-                              [](DoorState& s) { s.callerAlarm = -1; },
-                              [](const DoorState& s) { EXPECT_EQ(s.callerAlarm, 0); }},
+                              [](DoorState& s) { s.callerAlarm = true; },
+                              [](const DoorState& s) { EXPECT_FALSE(s.callerAlarm); }},
                       KeyCase{"HomeSwitchesToHelpAndBack",
                               {Code(ScanCode::Home), Code(ScanCode::Home)},
                               nullptr,
-                              [](const DoorState& s) { EXPECT_EQ(s.statusHelpShown, 0); }},
+                              [](const DoorState& s) { EXPECT_FALSE(s.statusHelpShown); }},
                       KeyCase{"AltXForDoorSysDoesNothing",
                               {Code(ScanCode::AltX)},
                               [](DoorState& s) {
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                               [](const DoorState& s) {
                                   EXPECT_EQ(s.timeAdjustMinutes, 0);
                                   EXPECT_EQ(s.securityLevel, 0);
-                                  EXPECT_EQ(s.statusHelpShown, 0);
+                                  EXPECT_FALSE(s.statusHelpShown);
                               }}),
     [](const ::testing::TestParamInfo<KeyCase>& test) { return std::string(test.param.name); });
 
@@ -152,7 +152,7 @@ TEST_F(SysopKeyTest, F9SwitchesTheLocalDisplayButNotTheCallersOutput) {
     ASSERT_EQ(Row(5), "before");
 
     Press({Code(ScanCode::F9)});
-    EXPECT_EQ(state().localDisplay, 0);
+    EXPECT_FALSE(state().localDisplay);
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row), "") << row;
     fake.line.sent.clear();
     PrintMarkup(door(), "while off", {.fg = 15, .row = 6, .col = 1});
@@ -160,7 +160,7 @@ TEST_F(SysopKeyTest, F9SwitchesTheLocalDisplayButNotTheCallersOutput) {
     EXPECT_EQ(Row(6), "");
 
     Press({Code(ScanCode::F9)});
-    EXPECT_EQ(state().localDisplay, -1);
+    EXPECT_TRUE(state().localDisplay);
     EXPECT_NE(Row(24), "");  // the status line is back
     EXPECT_EQ(fake.screen.WindowBottom(), 23);
 }
@@ -195,7 +195,7 @@ Cell Looks(Cell cell) {
 TEST_F(SysopKeyTest, ChatEndPutsTheCallersScreenBack) {
     for (bool displayOn : {true, false}) {
         SCOPED_TRACE(displayOn ? "display on" : "display off");
-        state().localDisplay = -1;
+        state().localDisplay = true;
         state().inactivitySeconds = 3600;
         fake.clock.advancedSeconds = 0;
         ClearScreen(door(), 0);
@@ -258,7 +258,7 @@ TEST_P(ChatTest, GivesTheChatMinutesBack) {
 
     EXPECT_EQ(state().timeAdjustMinutes, -c.chatMinutes);
     EXPECT_EQ(state().minutesLeft, 60);  // the chat cost the caller nothing
-    EXPECT_EQ(state().chatActive, 0);
+    EXPECT_FALSE(state().chatActive);
     EXPECT_EQ(state().lastInput, "3");  // the input that was waiting goes on
     const std::string sent = Sent();
     EXPECT_NE(sent.find(c.started), std::string::npos);
@@ -299,7 +299,7 @@ TEST_F(SysopKeyTest, ChatRestartsTheWaitingInputsTimeOut) {
 // the first too, and the pause's own key still stays on its line afterwards.
 TEST_F(SysopKeyTest, ChatInAPauseEndsEveryLine) {
     state().inactivitySeconds = 3600;
-    state().noLineEndOnce = 1;
+    state().noLineEndOnce = true;
     state().cursorRow = 20;
     state().cursorColumn = 27;
     fake.keyboard.Press(ExtendedKey(ScanCode::F10));
@@ -320,7 +320,7 @@ TEST_F(SysopKeyTest, ChatInAPauseEndsEveryLine) {
 }
 
 TEST_F(SysopKeyTest, ChatWithTheDisplayOffShowsItAndSwitchesBackOff) {
-    state().localDisplay = 0;
+    state().localDisplay = false;
     state().inactivitySeconds = 3600;
     fake.keyboard.Press(ExtendedKey(ScanCode::F10));
     SysopPressesAfter(2, ExtendedKey(ScanCode::F10));  // ignored inside a chat
@@ -330,8 +330,8 @@ TEST_F(SysopKeyTest, ChatWithTheDisplayOffShowsItAndSwitchesBackOff) {
 
     GetCallerInput(door(), 1, 0, 10, 0);
 
-    EXPECT_EQ(state().localDisplay, 0);
-    EXPECT_EQ(state().chatActive, 0);
+    EXPECT_FALSE(state().localDisplay);
+    EXPECT_FALSE(state().chatActive);
     EXPECT_EQ(Occurrences(Sent(), "Sysop CHAT active at"), 1);
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row), "") << row;
 }

@@ -201,7 +201,7 @@ TEST_F(DownloadTest, SenderGetsTheCallersLineAndTheSysopsTerminalIsHandedOver) {
 
 // No sender waits on the sysop's own terminal for a receiver that is not there.
 TEST_F(DownloadTest, LocalVisitIsToldDownloadsNeedACaller) {
-    fake.state().localMode = 1;
+    fake.state().localMode = true;
     fake.state().connectSpeed = "LOCAL";
     for (const char* key : {"Y", "1", "\r", "N"}) fake.keyboard.Press(key);
     EXPECT_EQ(DownloadArticle(library), Screen::ArticleMenuFooter);

@@ -35,7 +35,7 @@ TEST(AnsiColor, EveryColourPair) {
 
 TEST(AnsiColor, MonochromeCallerAlwaysGetsWhiteOnBlack) {
     FakeDoor fake;
-    fake.state().colourMode = 0;
+    fake.state().colourMode = false;
     for (int16_t fg : {int16_t{1}, int16_t{4}, int16_t{8}, int16_t{12}}) {
         std::string fgPart, bgPart;
         AnsiColor(fake.state(), fg, 4, fgPart, bgPart);
@@ -89,14 +89,14 @@ TEST(ClearScreen, EmptiesTheMirrorAndDrawsTheStatusRows) {
 
 TEST(ClearScreen, WithoutAnsiTheCallerGetsOneFormFeed) {
     FakeDoor fake;
-    fake.state().ansiMode = 0;
+    fake.state().ansiMode = false;
     ClearScreen(fake.door, 4);
     EXPECT_EQ(fake.line.sent, "\f");
 }
 
 TEST(ClearScreen, LocalModeSendsNothingButClearsTheMirror) {
     FakeDoor fake;
-    fake.state().localMode = 1;
+    fake.state().localMode = true;
     fake.screen.Write("old text");
     ClearScreen(fake.door, 2);
     EXPECT_EQ(fake.line.sent, "");
@@ -106,7 +106,7 @@ TEST(ClearScreen, LocalModeSendsNothingButClearsTheMirror) {
 
 TEST(ClearScreen, LocalDisplayOffLeavesTheMirrorAlone) {
     FakeDoor fake;
-    fake.state().localDisplay = 0;
+    fake.state().localDisplay = false;
     fake.screen.Write("old text");
     ClearScreen(fake.door, 0);
     EXPECT_EQ(fake.line.sent, "\x1b[1;37;40m\x1b[2J");
@@ -130,14 +130,14 @@ TEST(ClearEol, ClearsToTheEndOfTheLineInTheBackground) {
 
 TEST(ClearEol, SentEvenWithoutAnsi) {
     FakeDoor fake;
-    fake.state().ansiMode = 0;
+    fake.state().ansiMode = false;
     ClearEol(fake.door, 5, 10, 0);
     EXPECT_EQ(fake.line.sent, "\x1b[1;37;40m\x1b[0K");
 }
 
 TEST(ClearEol, LocalModeClearsOnlyTheMirror) {
     FakeDoor fake;
-    fake.state().localMode = 1;
+    fake.state().localMode = true;
     fake.screen.Write("abcdef");
     ClearEol(fake.door, 1, 3, 0);
     EXPECT_EQ(fake.line.sent, "");

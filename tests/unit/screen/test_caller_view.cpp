@@ -103,9 +103,9 @@ void DrawSampleScreen(FakeDoor& fake) {
     Print(door, "Press ^Enter^ to continue", 15, 2, 0, 20, 1, 0, 1);
     ClearEol(door, 21, 1, 3);
 
-    fake.state().colourMode = 0;
+    fake.state().colourMode = false;
     Print(door, "monochrome ^text^ here", 4, 5, 0, 18, 3);
-    fake.state().colourMode = -1;
+    fake.state().colourMode = true;
 
     Print(door, "the last mirror row", 9, 0, 0, 23, 1);
     ClearEol(door, 23, 9, 0);

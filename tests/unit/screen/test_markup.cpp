@@ -130,14 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
 // it goes out is met at the next piece, not after the whole line.
 TEST(Markup, LongLines) {
     FakeDoor spans;
-    spans.state().ansiMode = 0;
+    spans.state().ansiMode = false;
     std::string text;
     for (int i = 0; i < 20000; ++i) text += "^x^";
     Print(spans, text, {});
     EXPECT_EQ(spans.line.sent, std::string(20000, 'x'));
 
     FakeDoor hangUp;
-    hangUp.state().localDisplay = -1;
+    hangUp.state().localDisplay = true;
     hangUp.line.onSend = [&](std::string_view) { hangUp.line.HangUp(); };
     EXPECT_THROW(Print(hangUp, std::string(1 << 20, 'y'), {}), CallerGone);
     EXPECT_LE(hangUp.line.sent.size(), kCallerPieceBytes);
@@ -145,7 +145,7 @@ TEST(Markup, LongLines) {
 
 TEST(Markup, AnsiOffSendsOnlyThePlainText) {
     FakeDoor fake;
-    fake.state().ansiMode = 0;
+    fake.state().ansiMode = false;
     Print(fake, "A ^B^ C", {15, 1, 0, 1, 22, 1, 0, 1});
     EXPECT_EQ(fake.line.sent, "A B C\a");
     // Row and column still place the local copy.
@@ -154,18 +154,18 @@ TEST(Markup, AnsiOffSendsOnlyThePlainText) {
 
 TEST(Markup, ColourOffSendsPositionAndPlainText) {
     FakeDoor fake;
-    fake.state().colourMode = 0;
+    fake.state().colourMode = false;
     Print(fake, "A ^B^ C", {15, 1, 0, 0, 22, 1, 0, 1});
     EXPECT_EQ(fake.line.sent, "\x1b[22;37fA B C\x1b[0m");
 }
 
 TEST(Markup, RawOnceShowsMarkupLiterallyOnce) {
     FakeDoor fake;
-    fake.state().rawOnce = 1;
+    fake.state().rawOnce = true;
     Print(fake, "^x^", {});
     EXPECT_EQ(fake.line.sent, "\x1b[1;1f" + W + "^x^" + R);
     EXPECT_EQ(fake.state().cursorColumn, 4);
-    EXPECT_EQ(fake.state().rawOnce, 0);
+    EXPECT_FALSE(fake.state().rawOnce);
 
     fake.line.sent.clear();
     Print(fake, "^x^", {});
@@ -227,7 +227,7 @@ TEST(Markup, LocalCopyShowsTheSameColours) {
 
 TEST(Markup, LocalDisplayOffLeavesTheMirrorAlone) {
     FakeDoor fake;
-    fake.state().localDisplay = 0;
+    fake.state().localDisplay = false;
     Print(fake, "hello", {15, 0, 0, 0, 3, 1});
     EXPECT_EQ(fake.screen.RowText(3), std::string(80, ' '));
     EXPECT_EQ(fake.line.sent, "\x1b[3;1f" + W + "hello" + R);
@@ -235,7 +235,7 @@ TEST(Markup, LocalDisplayOffLeavesTheMirrorAlone) {
 
 TEST(Markup, LocalModeSendsNothingNotEvenTheBell) {
     FakeDoor fake;
-    fake.state().localMode = 1;
+    fake.state().localMode = true;
     Print(fake, "ring", {15, 0, 0, 1, 3, 1, 1});
     EXPECT_EQ(fake.line.sent, "");
     EXPECT_EQ(fake.screen.RowText(3).substr(0, 4), "ring");

@@ -26,7 +26,7 @@ struct StatusDoor : FakeDoor {
         auto& s = state();
         s.nodeNumber = 3;
         s.connectSpeed = "14400";
-        s.errorCorrected = 1;
+        s.errorCorrected = true;
         s.userName = "John Smith";
         s.logonTime = "09:45";
         s.logonMinutes = 9 * 60 + 45;
@@ -239,7 +239,7 @@ TEST(StatusLine, TimeOnlyRefreshRedrawsFieldsSomethingElseChanged) {
 
 TEST(StatusLine, LocalDisplayOffStillKeepsTime) {
     StatusDoor fake;
-    fake.state().localDisplay = 0;
+    fake.state().localDisplay = false;
     fake.Draw(StatusMode::Full);
     EXPECT_EQ(fake.state().minutesLeft, 45);
     EXPECT_EQ(fake.state().minutesUsed, 30);
@@ -265,12 +265,12 @@ TEST(SysopHelp, ShowsTheKeysAndToggles) {
     for (const auto& c : cases) {
         StatusDoor fake;
         fake.state().dropKind = c.dropKind;
-        fake.state().printerOn = 0;
-        fake.state().pageBell = -1;
-        fake.state().callerAlarm = 1;  // only -1 counts as on here
+        fake.state().printerOn = false;
+        fake.state().pageBell = true;
+        fake.state().callerAlarm = false;
         ShowSysopHelp(fake.door);
 
-        EXPECT_EQ(fake.state().statusHelpShown, 1);
+        EXPECT_TRUE(fake.state().statusHelpShown);
         EXPECT_EQ(fake.screen.RowText(24), Row({{1, c.row24}}));
         EXPECT_EQ(fake.screen.RowText(25), Row({{1, kHelpRow25}}));
         EXPECT_EQ(fake.screen.AttributeAt(24, 1), 0x4E);
@@ -286,7 +286,7 @@ TEST(SysopHelp, SecondPressBringsTheStatusFormBack) {
     StatusDoor fake;
     ShowSysopHelp(fake.door);
     ShowSysopHelp(fake.door);
-    EXPECT_EQ(fake.state().statusHelpShown, 0);
+    EXPECT_FALSE(fake.state().statusHelpShown);
     EXPECT_EQ(fake.screen.RowText(24).substr(0, 21), "3 (14400E) John Smith");
     EXPECT_EQ(fake.screen.RowText(25).find("F3="), std::string::npos);
     EXPECT_EQ(Columns(fake.screen, 25, 60, 68), "HOME=Help");
@@ -297,7 +297,7 @@ TEST(SysopHelp, TimeOnlyRefreshWhileHelpIsShownRedrawsEverything) {
     ShowSysopHelp(fake.door);
     fake.Draw(StatusMode::TimeOnly);
 
-    EXPECT_EQ(fake.state().statusHelpShown, 0);
+    EXPECT_FALSE(fake.state().statusHelpShown);
     EXPECT_EQ(
         fake.screen.RowText(24),
         Row({{1, "3 (14400E) John Smith"}, {33, "Quillo! v1.50"}, {70, "  30"}, {75, "09:45"}}));
@@ -306,12 +306,12 @@ TEST(SysopHelp, TimeOnlyRefreshWhileHelpIsShownRedrawsEverything) {
 
 TEST(SysopHelp, LocalDisplayOffOnlyFlipsTheFlag) {
     StatusDoor fake;
-    fake.state().localDisplay = 0;
+    fake.state().localDisplay = false;
     ShowSysopHelp(fake.door);
-    EXPECT_EQ(fake.state().statusHelpShown, 1);
+    EXPECT_TRUE(fake.state().statusHelpShown);
     EXPECT_EQ(fake.screen.RowText(25), std::string(80, ' '));
     ShowSysopHelp(fake.door);
-    EXPECT_EQ(fake.state().statusHelpShown, 0);
+    EXPECT_FALSE(fake.state().statusHelpShown);
     EXPECT_EQ(fake.screen.RowText(25), std::string(80, ' '));
 }
 
