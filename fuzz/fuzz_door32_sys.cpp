@@ -9,8 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::FuzzDoor run("DOOR32.SYS");
     if (!fuzz::Accepts([&] { return ReadDropFile(run.door()); })) return 0;
     const DoorState& state = run.state();
-    if (state.dropKind != Door32Sys) __builtin_trap();
-    if (state.commType < 0 || state.commType > 2 || state.lineHandle < -1) __builtin_trap();
+    if (state.dropKind != DropKind::Door32Sys) __builtin_trap();
+    const int commType = static_cast<int>(state.commType);
+    if (commType < 0 || commType > 2 || state.lineHandle < -1) __builtin_trap();
     if (state.nodeNumber < 1 || state.minutesLeftAtStart < 0) __builtin_trap();
     fuzz::AsStartUpAndVisit(run);
     if (!WriteDropFile(run.door()) || fuzz::Get("DOOR32.SYS") != bytes) __builtin_trap();

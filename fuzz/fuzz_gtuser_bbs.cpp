@@ -13,9 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     config = {"GTUSER.BBS", "BBS", "JOHN", "SYSOP"};
     if (data[0] & 1) config.push_back(std::string(1, static_cast<char>('0' + data[0] % 7)));
     if (data[0] & 2) config.push_back(std::to_string(static_cast<int8_t>(data[0])));
-    if (!fuzz::Accepts([&] { return ReadDropFileAs(run.door(), GtuserBbs); })) return 0;
+    if (!fuzz::Accepts([&] { return ReadDropFileAs(run.door(), DropKind::GtuserBbs); })) return 0;
     const auto& state = run.state();
-    if (state.dropKind != GtuserBbs || state.comPort < 1 || state.nodeNumber < 1) __builtin_trap();
+    if (state.dropKind != DropKind::GtuserBbs || state.comPort < 1 || state.nodeNumber < 1)
+        __builtin_trap();
     if (state.securityLevel < 1 || state.securityLevel > 63) __builtin_trap();
     fuzz::AsStartUpAndVisit(run);
     return 0;

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FakeDoor fake;
     fake.state().dropFilePath = dir + "/PCBOARD.SYS";
-    if (!fuzz::Accepts([&] { return ReadDropFileAs(fake.door, PcboardSys); })) return 0;
+    if (!fuzz::Accepts([&] { return ReadDropFileAs(fake.door, DropKind::PcboardSys); })) return 0;
     if (pcboardSys.size() < 128) __builtin_trap();  // a short file must not read
 
     DoorState& s = fake.state();

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FakeDoor fake;
     fake.state().dropFilePath = dir + "/USERS.SYS";
-    if (!fuzz::Accepts([&] { return ReadDropFileAs(fake.door, UsersSys); })) return 0;
+    if (!fuzz::Accepts([&] { return ReadDropFileAs(fake.door, DropKind::UsersSys); })) return 0;
 
     DoorState& s = fake.state();
     s.minutesUsed = 9;

@@ -135,8 +135,8 @@ bool CheckDropFile(Checks& checks, Door& door) {
     }
     const DoorState& state = door.state;
     std::string line = "COM" + std::to_string(state.comPort) + " at " + state.connectSpeed;
-    if (state.dropKind == Door32Sys)
-        line = "comm type " + std::to_string(state.commType) + ", handle " +
+    if (state.dropKind == DropKind::Door32Sys)
+        line = "comm type " + std::to_string(static_cast<int>(state.commType)) + ", handle " +
                std::to_string(state.lineHandle) + ", " + line;
     checks.Ok(what + " (" + std::string(DropKindName(state.dropKind)) + "): caller " +
               Quoted(state.userName) + ", level " + std::to_string(state.securityLevel) + ", " +
@@ -191,7 +191,7 @@ void CheckCallerLine(Checks& checks, Door& door) {
         checks.Ok("line: the drop file names a local caller; no line is opened");
         return;
     }
-    if (state.dropKind == Door32Sys && CheckDoor32Line(checks, door)) return;
+    if (state.dropKind == DropKind::Door32Sys && CheckDoor32Line(checks, door)) return;
     const std::string port = "COM" + std::to_string(state.comPort);
     const std::string device = DevicePathForComPort(state.comPort);
     if (device.empty()) {

@@ -55,10 +55,28 @@ struct PassThrough {
     std::string usersSysRecord;    // 258 bytes
 };
 
+// Which drop-file format was read; selects the writer at exit.
+enum class DropKind : int16_t {
+    None = 0,  // a local run
+    PcboardSys = 1,
+    UsersSys = 2,
+    DoorSys = 3,
+    CallinfoBbs = 4,
+    ChainTxt = 5,
+    DorinfoDef = 6,
+    SfdoorsDat = 7,
+    UserinfoDat = 8,
+    GtuserBbs = 9,
+    Door32Sys = 10,
+};
+
+// How a DOOR32.SYS host hands the caller over (its line 1).
+enum class CommType : int16_t { Local = 0, Serial = 1, Telnet = 2 };
+
 struct DoorState {
     // Run and drop-file bookkeeping
     std::string dropFilePath;
-    int16_t dropKind = 0;  // DropKind, 0 in a local run
+    DropKind dropKind = DropKind::None;
     std::string savedDropFilePath;
     std::string callerLogPath;
     bool loggingOff = false;
@@ -106,7 +124,7 @@ struct DoorState {
     std::string comPortText;
     int16_t comIrq = 0;
     int16_t nodeNumber = 0;
-    int16_t commType = 0;     // DOOR32.SYS: 0 local, 1 serial, 2 telnet
+    CommType commType = CommType::Local;
     int32_t lineHandle = -1;  // DOOR32.SYS: the descriptor of the caller's line, -1 none
     bool errorCorrected = false;
     bool colourMode = false;
@@ -173,18 +191,4 @@ struct DoorState {
     bool chatActive = false;
     bool noLineEndOnce = false;
     int32_t lastKeySeconds = 0;
-};
-
-// Which drop-file format was read; selects the writer at exit.
-enum DropKind : int16_t {
-    PcboardSys = 1,
-    UsersSys = 2,
-    DoorSys = 3,
-    CallinfoBbs = 4,
-    ChainTxt = 5,
-    DorinfoDef = 6,
-    SfdoorsDat = 7,
-    UserinfoDat = 8,
-    GtuserBbs = 9,
-    Door32Sys = 10,
 };

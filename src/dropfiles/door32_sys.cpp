@@ -56,7 +56,7 @@ Door32SysFile ParseDoor32Sys(const std::vector<std::string>& lines) {
 }
 
 void TakeDoor32Sys(DoorState& state, const Door32SysFile& file) {
-    state.commType = file.commType;
+    state.commType = static_cast<CommType>(file.commType);  // 0 to 2 as parsed
     state.lineHandle = file.handle;
     state.comPort = 1;  // the line when the handle is of no use (QUILLO_COM1)
     state.connectSpeed = std::to_string(file.baud);

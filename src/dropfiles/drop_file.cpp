@@ -19,7 +19,7 @@ namespace {
 enum class ShortFile { Ends, Fails };
 
 enum class WriteBack {
-    None,     // read only
+    ReadOnly,
     ByRules,  // the lines the rules form
     Own,      // writeOwn
 };
@@ -38,7 +38,7 @@ struct DropFileFormat {
     // 0: the path ends in nameEnding; n: nameEnding stands somewhere in the
     // path's last n characters (DORINFO1.DEF, DORINFOA.DEF, DORINFO.DEF).
     size_t withinLast;
-    int16_t kind;      // DropKind
+    DropKind kind;
     int64_t smallest;  // a smaller file is refused as too short; 0: any size
     LinesRead lines;
     // The format's own steps, before its lines are read and once their rules ran.
@@ -51,6 +51,7 @@ struct DropFileFormat {
 DropFileRead ReadDoorSysBeside(Door& door);
 void WriteDoorSysBeside(Door& door);
 
+using enum DropKind;
 using enum ShortFile;
 using enum WriteBack;
 constexpr LinesRead kNoLines{0, 0, Ends, nullptr};
@@ -70,17 +71,17 @@ constexpr DropFileFormat kFormats[] = {
      nullptr, ByRules, nullptr},
     {"CALLINFO.BBS", 0, CallinfoBbs, 12, Lines(40, 36, Ends, CallinfoBbsRules), nullptr,
      FinishCallinfoBbs, ByRules, nullptr},
-    {"CHAIN.TXT", 0, ChainTxt, 0, Lines(30, 29, Ends, ChainTxtRules), nullptr, FinishChainTxt, None,
-     nullptr},
+    {"CHAIN.TXT", 0, ChainTxt, 0, Lines(30, 29, Ends, ChainTxtRules), nullptr, FinishChainTxt,
+     ReadOnly, nullptr},
     {"DORINFO", 12, DorinfoDef, 12, Lines(15, 13, Ends, DorinfoDefRules), nullptr, FinishDorinfoDef,
      ByRules, nullptr},
     {"SFDOORS.DAT", 0, SfdoorsDat, 0, Lines(35, 32, Ends, SfdoorsDatRules), StartSfdoorsDat,
      nullptr, ByRules, nullptr},
     {"USERINFO.DAT", 0, UserinfoDat, 0, Lines(20, 19, Ends, UserinfoDatRules), ReadDoorSysBeside,
      nullptr, Own, WriteDoorSysBeside},
-    {"GTUSER.BBS", 0, GtuserBbs, 0, Lines(1, 1, Fails), StartGtuserBbs, TakeGtuserLine, None,
+    {"GTUSER.BBS", 0, GtuserBbs, 0, Lines(1, 1, Fails), StartGtuserBbs, TakeGtuserLine, ReadOnly,
      nullptr},
-    {"DOOR32.SYS", 0, Door32Sys, 0, kNoLines, nullptr, TakeDoor32SysFile, None, nullptr},
+    {"DOOR32.SYS", 0, Door32Sys, 0, kNoLines, nullptr, TakeDoor32SysFile, ReadOnly, nullptr},
 };
 
 bool Names(const DropFileFormat& format, std::string_view path) {
@@ -89,7 +90,7 @@ bool Names(const DropFileFormat& format, std::string_view path) {
     return path.substr(path.size() - tail).find(format.nameEnding) != std::string_view::npos;
 }
 
-const DropFileFormat* FormatOfKind(int16_t kind) {
+const DropFileFormat* FormatOfKind(DropKind kind) {
     for (const DropFileFormat& format : kFormats)
         if (format.kind == kind) return &format;
     return nullptr;
@@ -175,7 +176,7 @@ void TraceDropFileRead(const DoorState& state, const DropFileRead& read) {
                        std::to_string(state.minutesLeftAtStart) + " minutes left, speed " +
                        state.connectSpeed + ", COM" + std::to_string(state.comPort);
     if (state.dropKind == Door32Sys)
-        line += ", comm type " + std::to_string(state.commType) + ", handle " +
+        line += ", comm type " + std::to_string(static_cast<int>(state.commType)) + ", handle " +
                 std::to_string(state.lineHandle);
     Trace(line);
 }
@@ -200,19 +201,19 @@ DropFileRead ReadDropFile(Door& door) {
     }
 }
 
-std::string_view DropKindName(int16_t kind) {
+std::string_view DropKindName(DropKind kind) {
     const DropFileFormat* format = FormatOfKind(kind);
     return format ? format->nameEnding : "";
 }
 
-DropFileRead ReadDropFileAs(Door& door, int16_t kind) {
+DropFileRead ReadDropFileAs(Door& door, DropKind kind) {
     return ReadAs(door, *FormatOfKind(kind));
 }
 
 bool WriteDropFile(Door& door) {
     const DropFileFormat* format = FormatOfKind(door.state.dropKind);
     if (!format) return false;
-    if (format->writeBack == None) {
+    if (format->writeBack == ReadOnly) {
         if (TraceOn()) Trace("write-back: none, " + std::string(format->nameEnding) + " is read only");
         return true;
     }

@@ -8,9 +8,9 @@
 // Reads the file dropFilePath names, chosen by its end in capitals.
 DropFileRead ReadDropFile(Door& door);
 // Reads dropFilePath as the given kind, whatever its name.
-DropFileRead ReadDropFileAs(Door& door, int16_t kind);
+DropFileRead ReadDropFileAs(Door& door, DropKind kind);
 // The name ending that picks a kind ("DOOR.SYS", "DORINFO"); "" for none.
-std::string_view DropKindName(int16_t kind);
+std::string_view DropKindName(DropKind kind);
 // Writes back the kind dropKind holds (a read-only kind writes nothing); false
 // when no row has that kind.
 bool WriteDropFile(Door& door);

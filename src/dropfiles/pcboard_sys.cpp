@@ -80,7 +80,7 @@ DropFileRead ReadPcboardSysRecord(Door& door, const std::string& path,
     s.portSpeed = Trim(GetText(record, 13, 5));
     s.connectSpeed = ToUpper(Trim(GetText(record, 18, 5)));
     if (s.connectSpeed.empty()) return {DropFileRefusal::NoConnectionSpeed, {}};
-    TakeFields(s, record, s.dropKind == PcboardSys);
+    TakeFields(s, record, s.dropKind == DropKind::PcboardSys);
     return {};
 }
 
@@ -96,7 +96,7 @@ void WritePcboardSysRecord(Door& door, const std::string& path) {
         PutRecordFields(record, s, kPutAlways);
         PutRecordFields(record, s, kPutForUpdate);
         PutInt16LE(record, 63, static_cast<int16_t>(s.downloadLimitBytes / 1024));
-        if (s.dropKind == PcboardSys) PutRecordFields(record, s, kPutForPcboardSys);
+        if (s.dropKind == DropKind::PcboardSys) PutRecordFields(record, s, kPutForPcboardSys);
     }
     WriteFirstRecord(path, record);
 }

@@ -53,6 +53,7 @@ void SayGoodbye(Door& door) {
 }
 
 int LogOffExitCode(const DoorState& state) {
+    using enum DropKind;
     return state.dropKind == CallinfoBbs || state.dropKind == UserinfoDat ? 1 : 62;
 }
 

@@ -71,16 +71,16 @@ void ShowUnknownDropFileName(Door& door) {
 // How "Error reading" looks for the kind whose file was too short: in light
 // red or the screen's colour, and how long it stays before the door ends.
 struct ShortFileNotice {
-    int16_t kind;
+    DropKind kind;
     bool lightRed;
     int waitSeconds;
 };
 constexpr ShortFileNotice kShortFileNotices[] = {
-    {CallinfoBbs, true, 3},
-    {DorinfoDef, true, 0},
+    {DropKind::CallinfoBbs, true, 3},
+    {DropKind::DorinfoDef, true, 0},
 };
 
-ShortFileNotice NoticeFor(int16_t kind) {
+ShortFileNotice NoticeFor(DropKind kind) {
     for (const ShortFileNotice& notice : kShortFileNotices)
         if (notice.kind == kind) return notice;
     return {kind, false, 0};
@@ -239,10 +239,10 @@ CallerLineChoice ChooseDoor32Line(Door& door) {
     const std::string handle = "fd:" + std::to_string(state.lineHandle);
     const LineKind handleKind = state.lineHandle >= 0 ? line.KindOfNamed(handle) : LineKind::None;
     const LineKind streams = line.KindOfNamed("stdio");
-    const std::string named = "DOOR32.SYS comm type " + std::to_string(state.commType) +
-                              ", handle " + std::to_string(state.lineHandle) + ": " +
-                              LineKindName(handleKind);
-    if (state.commType == 0) {
+    const std::string named = "DOOR32.SYS comm type " +
+                              std::to_string(static_cast<int>(state.commType)) + ", handle " +
+                              std::to_string(state.lineHandle) + ": " + LineKindName(handleKind);
+    if (state.commType == CommType::Local) {
         // WWIV's STDIO mode names the socket it reads itself.
         if (streams == LineKind::Terminal)
             return {"stdio", false,
@@ -265,7 +265,7 @@ CallerLineChoice ChooseDoor32Line(Door& door) {
 }  // namespace
 
 CallerLineChoice ChooseCallerLine(Door& door) {
-    if (door.state.dropKind == Door32Sys) return ChooseDoor32Line(door);
+    if (door.state.dropKind == DropKind::Door32Sys) return ChooseDoor32Line(door);
     return {};
 }
 

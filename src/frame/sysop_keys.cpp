@@ -213,7 +213,7 @@ void EndChat(Door& door) {
 // Only PCBoard shows who the sysop wants next: "X" (to DOS) or "N" (next caller).
 void ToggleSysopNext(Door& door, const char* letter) {
     DoorState& state = door.state;
-    if (state.dropKind != PcboardSys && state.dropKind != UsersSys) return;
+    if (state.dropKind != DropKind::PcboardSys && state.dropKind != DropKind::UsersSys) return;
     state.pcbSysopNext = state.pcbSysopNext == letter ? " " : letter;
     if (state.localDisplay) DrawStatusLine(door, StatusMode::Full);
 }

@@ -88,7 +88,8 @@ void WriteStatusForm(Door& door, const TimeOfDay& now) {
     WriteAt(screen, 24, titleColumn, doorTitle);
 
     WriteAt(screen, 24, kMinutesColumn, MinutesField(state.minutesUsed));
-    if ((state.dropKind == PcboardSys || state.dropKind == UsersSys) && !state.pcbSysopNext.empty())
+    if ((state.dropKind == DropKind::PcboardSys || state.dropKind == DropKind::UsersSys) &&
+        !state.pcbSysopNext.empty())
         WriteAt(screen, 24, 74, state.pcbSysopNext.substr(0, 1), 16 + kFg, kBg);
     WriteAt(screen, 24, kClockColumn, state.logonTime.substr(0, 5));
 
@@ -109,7 +110,7 @@ void WriteHelpForm(Door& door) {
     VirtualScreen& screen = door.platform.screen;
 
     int column = WriteNodeNumber(door);
-    if (state.dropKind == PcboardSys || state.dropKind == UsersSys) {
+    if (state.dropKind == DropKind::PcboardSys || state.dropKind == DropKind::UsersSys) {
         WriteAt(screen, 24, column,
                 "ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1A = Level+   "
                 "\x1B = Level-");

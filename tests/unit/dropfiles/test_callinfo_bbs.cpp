@@ -45,7 +45,7 @@ class CallinfoBbsTest : public TextDropFileTest {
   protected:
     void Read(const std::vector<std::string>& lines) {
         GiveDropFile("CALLINFO.BBS", lines);
-        ReadDropFileAs(door(), CallinfoBbs);
+        ReadDropFileAs(door(), DropKind::CallinfoBbs);
     }
     static std::vector<std::string> With(std::vector<std::pair<int, std::string>> changes,
                                          std::vector<std::string> lines = kCallinfo) {
@@ -60,7 +60,7 @@ class CallinfoBbsTest : public TextDropFileTest {
 
 TEST_F(CallinfoBbsTest, ReadsTheCallerAndWritesTimeLeftAndUsedBack) {
     Read(kCallinfo);
-    EXPECT_EQ(state().dropKind, CallinfoBbs);
+    EXPECT_EQ(state().dropKind, DropKind::CallinfoBbs);
     EXPECT_EQ(state().userName, "JOHN DOE");
     EXPECT_EQ(state().connectSpeed, "2400");
     EXPECT_EQ(state().comPort, 2);
@@ -181,9 +181,10 @@ TEST_F(CallinfoBbsTest, DateAndLogonTimeComeFromTheStartOfTheirLines) {
 
 TEST_F(CallinfoBbsTest, ShortFileShowsTheErrorWaitsAndWritesNothing) {
     GiveDropFile("CALLINFO.BBS", "JOHN\r\n0\r\n");
-    EXPECT_EQ(
-        FailureNumber([&] { EndOnRefusedDropFile(door(), ReadDropFileAs(door(), CallinfoBbs)); }),
-        -1);
+    EXPECT_EQ(FailureNumber([&] {
+                  EndOnRefusedDropFile(door(), ReadDropFileAs(door(), DropKind::CallinfoBbs));
+              }),
+              -1);
     EXPECT_EQ(fake.mirror.bells, 1);
     EXPECT_EQ(fake.clock.waitedSeconds, 3);
     bool shown = false;

@@ -40,7 +40,7 @@ class ChainTxtTest : public TextDropFileTest {
   protected:
     void Read(const std::vector<std::string>& lines) {
         GiveDropFile("CHAIN.TXT", lines);
-        ReadDropFileAs(door(), ChainTxt);
+        ReadDropFileAs(door(), DropKind::ChainTxt);
     }
     static std::vector<std::string> With(int line, const std::string& text) {
         auto lines = kChain;
@@ -51,7 +51,7 @@ class ChainTxtTest : public TextDropFileTest {
 
 TEST_F(ChainTxtTest, ReadsTheCallerAndLeavesTheFileAlone) {
     Read(kChain);
-    EXPECT_EQ(state().dropKind, ChainTxt);
+    EXPECT_EQ(state().dropKind, DropKind::ChainTxt);
     EXPECT_EQ(state().userRecord, 17);
     EXPECT_EQ(state().userAlias, "JD");
     EXPECT_EQ(state().userName, "JOHN DOE");
@@ -109,7 +109,7 @@ TEST_F(ChainTxtTest, AnsiFlagOnlySwitchesColourOn) {
 
 TEST_F(ChainTxtTest, MissingFileIsFileNotFound) {
     state().dropFilePath = dir.File("CHAIN.TXT");
-    EXPECT_EQ(FailureNumber([&] { ReadDropFileAs(door(), ChainTxt); }), 53);
+    EXPECT_EQ(FailureNumber([&] { ReadDropFileAs(door(), DropKind::ChainTxt); }), 53);
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ TEST_F(Door32SysTest, FillsTheCallerWithCrLfOrLfLinesAndIsNeverWrittenBack) {
         state() = DoorState{};
         Read(bytes);
         const DoorState& s = state();
-        EXPECT_EQ(s.dropKind, Door32Sys);
-        EXPECT_EQ(s.commType, 2);
+        EXPECT_EQ(s.dropKind, DropKind::Door32Sys);
+        EXPECT_EQ(s.commType, CommType::Telnet);
         EXPECT_EQ(s.lineHandle, 7);
         EXPECT_EQ(s.comPort, 1);
         EXPECT_EQ(s.connectSpeed, "115200");

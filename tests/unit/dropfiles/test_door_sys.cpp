@@ -83,7 +83,7 @@ TEST_F(DoorSysTest, ReadsEveryLineIntoTheRecord) {
     Give(kDoorSys);
     ASSERT_EQ(Read().kind, Ending::Returned);
     const DoorState& s = state();
-    EXPECT_EQ(s.dropKind, DoorSys);
+    EXPECT_EQ(s.dropKind, DropKind::DoorSys);
     EXPECT_EQ(s.comPort, 2);
     EXPECT_EQ(s.comPortText, "COM2:");
     EXPECT_EQ(s.connectSpeed, "19200");
@@ -212,8 +212,8 @@ TEST_F(DoorSysTest, MissingFileIsErrorFileNotFound) {
 
 TEST_F(DoorSysTest, UserinfoCallerWritesTheDoorSysBesideIt) {
     Give(kDoorSys);
-    ReadDropFileAs(door(), DoorSys);
-    state().dropKind = UserinfoDat;
+    ReadDropFileAs(door(), DropKind::DoorSys);
+    state().dropKind = DropKind::UserinfoDat;
     state().dropFilePath = ToUpper(dir.File("USERINFO.DAT"));
     UpdateTimeLeft(door());
 

@@ -11,7 +11,7 @@ class DorinfoDefTest : public TextDropFileTest {
   protected:
     void Read(const std::vector<std::string>& lines, const std::string& name = "DORINFO1.DEF") {
         GiveDropFile(name, lines);
-        ReadDropFileAs(door(), DorinfoDef);
+        ReadDropFileAs(door(), DropKind::DorinfoDef);
     }
     std::vector<std::string> With(int line, const std::string& text) {
         auto lines = kDorinfo;
@@ -22,7 +22,7 @@ class DorinfoDefTest : public TextDropFileTest {
 
 TEST_F(DorinfoDefTest, ReadsTheCallerAndWritesTheTimeLeftBack) {
     Read(kDorinfo);
-    EXPECT_EQ(state().dropKind, DorinfoDef);
+    EXPECT_EQ(state().dropKind, DropKind::DorinfoDef);
     EXPECT_EQ(state().userName, "MARY JONES");
     EXPECT_EQ(state().firstName, "MARY");
     EXPECT_EQ(state().userCity, "SPRINGFIELD, IL");
@@ -144,9 +144,10 @@ TEST_F(DorinfoDefTest, MissingLinesAtTheEndAreEmpty) {
 
 TEST_F(DorinfoDefTest, ShortFileShowsTheErrorInLightRedAndWritesNothing) {
     GiveDropFile("DORINFO1.DEF", "COM1\r\nX\r\n");
-    EXPECT_EQ(
-        FailureNumber([&] { EndOnRefusedDropFile(door(), ReadDropFileAs(door(), DorinfoDef)); }),
-        -1);
+    EXPECT_EQ(FailureNumber([&] {
+                  EndOnRefusedDropFile(door(), ReadDropFileAs(door(), DropKind::DorinfoDef));
+              }),
+              -1);
     EXPECT_EQ(fake.mirror.bells, 1);
     EXPECT_EQ(fake.clock.waitedSeconds, 0);
     std::string shown = "Error reading " + state().dropFilePath;
@@ -160,7 +161,7 @@ TEST_F(DorinfoDefTest, ShortFileShowsTheErrorInLightRedAndWritesNothing) {
 
 TEST_F(DorinfoDefTest, MissingFileIsFileNotFound) {
     state().dropFilePath = dir.File("DORINFO1.DEF");
-    EXPECT_EQ(FailureNumber([&] { ReadDropFileAs(door(), DorinfoDef); }), 53);
+    EXPECT_EQ(FailureNumber([&] { ReadDropFileAs(door(), DropKind::DorinfoDef); }), 53);
     EXPECT_EQ(fake.mirror.bells, 0);
 }
 

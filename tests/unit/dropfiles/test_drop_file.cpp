@@ -19,15 +19,16 @@ class DropFileTest : public TextDropFileTest {
 TEST_F(DropFileTest, ReaderIsChosenByTheEndOfThePath) {
     struct Case {
         const char* name;
-        int16_t dropKind;
+        DropKind dropKind;
     };
-    for (const Case c : {Case{"PCBOARD.SYS", PcboardSys}, Case{"MYUSERS.SYS", UsersSys},
-                         Case{"USERS.SYS", UsersSys}, Case{"DOOR.SYS", DoorSys},
-                         Case{"CALLINFO.BBS", CallinfoBbs}, Case{"CHAIN.TXT", ChainTxt},
-                         Case{"DORINFO1.DEF", DorinfoDef}, Case{"DORINFO.DEF", DorinfoDef},
-                         Case{"SFDOORS.DAT", SfdoorsDat}, Case{"GTUSER.BBS", GtuserBbs},
-                         Case{"userinfo.dat", DoorSys}, Case{"door.sys", DoorSys}}) {
-        state().dropKind = 0;
+    for (const Case c :
+         {Case{"PCBOARD.SYS", DropKind::PcboardSys}, Case{"MYUSERS.SYS", DropKind::UsersSys},
+          Case{"USERS.SYS", DropKind::UsersSys}, Case{"DOOR.SYS", DropKind::DoorSys},
+          Case{"CALLINFO.BBS", DropKind::CallinfoBbs}, Case{"CHAIN.TXT", DropKind::ChainTxt},
+          Case{"DORINFO1.DEF", DropKind::DorinfoDef}, Case{"DORINFO.DEF", DropKind::DorinfoDef},
+          Case{"SFDOORS.DAT", DropKind::SfdoorsDat}, Case{"GTUSER.BBS", DropKind::GtuserBbs},
+          Case{"userinfo.dat", DropKind::DoorSys}, Case{"door.sys", DropKind::DoorSys}}) {
+        state().dropKind = DropKind::None;
         state().dropFilePath = dir.File("NODE1/") + c.name;
 
         const Ending ending = EndingOf([&] { ReadDropFile(door()); });
@@ -109,13 +110,13 @@ TEST_F(DropFileTest, KindsWithoutAWriterWriteNothingAndUnknownKindsAreReported) 
     dir.Put("chain.txt", "17\r\n");
     state().dropFilePath = ToUpper(dir.File("CHAIN.TXT"));
     struct Case {
-        int16_t dropKind;
+        DropKind dropKind;
         bool known;
     };
-    for (const Case c : {Case{ChainTxt, true}, Case{GtuserBbs, true}, Case{0, false},
-                         Case{-1, false}}) {
+    for (const Case c : {Case{DropKind::ChainTxt, true}, Case{DropKind::GtuserBbs, true},
+                         Case{DropKind::None, false}, Case{static_cast<DropKind>(-1), false}}) {
         state().dropKind = c.dropKind;
-        EXPECT_EQ(WriteDropFile(door()), c.known) << c.dropKind;
+        EXPECT_EQ(WriteDropFile(door()), c.known) << static_cast<int>(c.dropKind);
     }
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"chain.txt"});
     EXPECT_EQ(dir.Get("chain.txt"), "17\r\n");

@@ -13,13 +13,13 @@ class GtuserBbsTest : public TextDropFileTest {
     }
     void Read(const std::string& line) {
         GiveDropFile("GTUSER.BBS", line + "\r\n");
-        ReadDropFileAs(door(), GtuserBbs);
+        ReadDropFileAs(door(), DropKind::GtuserBbs);
     }
 };
 
 TEST_F(GtuserBbsTest, ReadsTheCallerFromTheOneLine) {
     Read(kGtuser);
-    EXPECT_EQ(state().dropKind, GtuserBbs);
+    EXPECT_EQ(state().dropKind, DropKind::GtuserBbs);
     EXPECT_EQ(state().securityLevel, 27);
     EXPECT_EQ(state().firstName, "JOHN");
     EXPECT_EQ(state().lastName, "DOE");
@@ -128,16 +128,16 @@ TEST_F(GtuserBbsTest, TooFewBlanksIsABadSubstringRequest) {
     };
     for (const auto& line : lines) {
         GiveDropFile("GTUSER.BBS", line + "\r\n");
-        EXPECT_EQ(FailureNumber([&] { ReadDropFileAs(door(), GtuserBbs); }), 5)
+        EXPECT_EQ(FailureNumber([&] { ReadDropFileAs(door(), DropKind::GtuserBbs); }), 5)
             << line.substr(0, 40);
     }
 }
 
 TEST_F(GtuserBbsTest, EmptyOrMissingFileIsTrapped) {
     GiveDropFile("GTUSER.BBS", "");
-    EXPECT_EQ(FailureNumber([&] { ReadDropFileAs(door(), GtuserBbs); }), 62);
+    EXPECT_EQ(FailureNumber([&] { ReadDropFileAs(door(), DropKind::GtuserBbs); }), 62);
     state().dropFilePath = dir.File("NONE.BBS");
-    EXPECT_EQ(FailureNumber([&] { ReadDropFileAs(door(), GtuserBbs); }), 53);
+    EXPECT_EQ(FailureNumber([&] { ReadDropFileAs(door(), DropKind::GtuserBbs); }), 53);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ class PcbLogOffTest : public PcbFiles {
         fake.state().dropFilePath = dir + "/PCBOARD.SYS";
         fake.clock.date = {1992, 12, 21};
         fake.clock.Set(10, 38, 12);
-        ReadDropFileAs(fake.door, PcboardSys);
+        ReadDropFileAs(fake.door, DropKind::PcboardSys);
         fake.state().minutesUsed = 17;
         fake.state().minutesLeft = 40;
         fake.state().loggingOff = true;

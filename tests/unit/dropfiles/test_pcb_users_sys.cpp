@@ -25,14 +25,14 @@ class UsersSysTest : public PcbFiles {
     }
     std::string UsersSysPath() const { return dir + "/users.sys"; }
     DoorState& Read() {
-        EndOnRefusedDropFile(fake.door, ReadDropFileAs(fake.door, UsersSys));
+        EndOnRefusedDropFile(fake.door, ReadDropFileAs(fake.door, DropKind::UsersSys));
         return fake.state();
     }
 };
 
 TEST_F(UsersSysTest, ReadsTheCallerFromUsersSys) {
     const DoorState& s = Read();
-    EXPECT_EQ(s.dropKind, UsersSys);
+    EXPECT_EQ(s.dropKind, DropKind::UsersSys);
     // from USERS.SYS; the NULs after the texts are gone
     EXPECT_EQ(s.userName, "JOHN Q PUBLIC");
     EXPECT_EQ(s.userCity, "SPRINGFIELD, IL");
@@ -126,7 +126,7 @@ TEST_F(UsersSysTest, LogOffAddsTheVisitAndTheDate) {
         door.clock.date = {1992, 12, 21};
         door.clock.Set(10, 45, 30);
         door.state().dropFilePath = dir + "/USERS.SYS";
-        ReadDropFileAs(door.door, UsersSys);
+        ReadDropFileAs(door.door, DropKind::UsersSys);
         door.state().localMode = localMode;
         door.state().minutesUsed = 23;
         door.state().timeAdjustMinutes = -5;

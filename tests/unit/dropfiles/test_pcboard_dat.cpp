@@ -19,7 +19,7 @@ TEST_F(PcboardDatTest, PcbdatVariableNamesTheFile) {
     std::filesystem::remove(dir + "/pcboard.dat");
     WriteBytes(dir + "/config/node3.dat", PcbDat(usersFile, dir + "/logs/CALLER"));
     fake.processes.environment = {{"PCBDAT", dir + "/CONFIG/NODE3.DAT"}};
-    ReadDropFileAs(fake.door, PcboardSys);
+    ReadDropFileAs(fake.door, DropKind::PcboardSys);
     EXPECT_EQ(fake.state().callerLogPath, dir + "/logs/CALLER");
     EXPECT_EQ(fake.state().userCity, "SPRINGFIELD, IL");
 }
@@ -41,20 +41,21 @@ TEST_F(PcboardDatTest, NeedsAll119Lines) {
         WriteBytes(dir + "/pcboard.dat", c.text);
         FakeDoor door;
         door.state().dropFilePath = dir + "/PCBOARD.SYS";
-        EXPECT_EQ(FileErrorNumberOf([&] { ReadDropFileAs(door.door, PcboardSys); }), c.error)
+        EXPECT_EQ(FileErrorNumberOf([&] { ReadDropFileAs(door.door, DropKind::PcboardSys); }),
+                  c.error)
             << c.text.size() << " bytes";
     }
 }
 
 TEST_F(PcboardDatTest, PathLinesAreTakenUntrimmed) {
     WriteBytes(dir + "/pcboard.dat", PcbDat(usersFile, callerLogBase + " "));
-    ReadDropFileAs(fake.door, PcboardSys);
+    ReadDropFileAs(fake.door, DropKind::PcboardSys);
     EXPECT_EQ(fake.state().callerLogPath, callerLogBase + " ");
 
     WriteBytes(dir + "/pcboard.dat", PcbDat(" " + usersFile, callerLogBase));
     FakeDoor door;
     door.state().dropFilePath = dir + "/PCBOARD.SYS";
-    EXPECT_EQ(FileErrorNumberOf([&] { ReadDropFileAs(door.door, PcboardSys); }), 53);
+    EXPECT_EQ(FileErrorNumberOf([&] { ReadDropFileAs(door.door, DropKind::PcboardSys); }), 53);
 }
 
 }  // namespace

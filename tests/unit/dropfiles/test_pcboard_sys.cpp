@@ -15,14 +15,14 @@ class PcboardSysTest : public PcbFiles {
         fake.state().dropFilePath = dir + "/PCBOARD.SYS";
     }
     DoorState& Read() {
-        EndOnRefusedDropFile(fake.door, ReadDropFileAs(fake.door, PcboardSys));
+        EndOnRefusedDropFile(fake.door, ReadDropFileAs(fake.door, DropKind::PcboardSys));
         return fake.state();
     }
 };
 
 TEST_F(PcboardSysTest, ReadsTheCallerFromPcboardSysAndTheUsersFile) {
     const DoorState& s = Read();
-    EXPECT_EQ(s.dropKind, PcboardSys);
+    EXPECT_EQ(s.dropKind, DropKind::PcboardSys);
     // PCBOARD.SYS
     EXPECT_TRUE(s.localDisplay);
     EXPECT_FALSE(s.printerOn);
@@ -110,7 +110,7 @@ TEST_F(PcboardSysTest, UpdateWritesBackWhatTheSysopChanged) {
         WriteBytes(PcboardSysPath(), PcboardSysRecord());
         FakeDoor door;
         door.state().dropFilePath = dir + "/PCBOARD.SYS";
-        ReadDropFileAs(door.door, PcboardSys);
+        ReadDropFileAs(door.door, DropKind::PcboardSys);
         door.state().minutesUsed = 3;
         door.state().minutesLeft = 57;
         c.apply(door.state());
@@ -131,7 +131,7 @@ TEST_F(PcboardSysTest, ConnectSpeedLocalInAnyCaseIsLocal) {
         WriteBytes(PcboardSysPath(), record);
         FakeDoor door;
         door.state().dropFilePath = dir + "/PCBOARD.SYS";
-        ReadDropFileAs(door.door, PcboardSys);
+        ReadDropFileAs(door.door, DropKind::PcboardSys);
         EXPECT_EQ(door.state().connectSpeed, speed) << field;
     }
 }
@@ -157,7 +157,7 @@ TEST_F(PcboardSysTest, GraphicsCharacterYAloneSwitchesColourOn) {
         WriteBytes(PcboardSysPath(), record);
         FakeDoor door;
         door.state().dropFilePath = dir + "/PCBOARD.SYS";
-        ReadDropFileAs(door.door, PcboardSys);
+        ReadDropFileAs(door.door, DropKind::PcboardSys);
         EXPECT_EQ(door.state().graphicsText, text) << int(byte);
         EXPECT_EQ(door.state().colourMode, colour) << int(byte);
     }
@@ -173,7 +173,7 @@ TEST_F(PcboardSysTest, NodeNumberIsTheUnsignedByteAndComPortTheDigit) {
         WriteBytes(PcboardSysPath(), record);
         FakeDoor door;
         door.state().dropFilePath = dir + "/PCBOARD.SYS";
-        ReadDropFileAs(door.door, PcboardSys);
+        ReadDropFileAs(door.door, DropKind::PcboardSys);
         EXPECT_EQ(door.state().nodeNumber, node);
         EXPECT_EQ(door.state().comPort, port);
     }
@@ -186,7 +186,8 @@ TEST_F(PcboardSysTest, ShortFileShowsErrorReadingAndEnds) {
         FakeDoor door;
         door.state().dropFilePath = dir + "/PCBOARD.SYS";
         EXPECT_EQ(DoorExitCode([&] {
-                      EndOnRefusedDropFile(door.door, ReadDropFileAs(door.door, PcboardSys));
+                      EndOnRefusedDropFile(door.door,
+                                           ReadDropFileAs(door.door, DropKind::PcboardSys));
                   }),
                   0)
             << length;
@@ -213,7 +214,8 @@ TEST_F(PcboardSysTest, MissingFilesGoToTheErrorTrap) {
         std::filesystem::remove(dir + c.removed);
         FakeDoor door;
         door.state().dropFilePath = dir + "/PCBOARD.SYS";
-        EXPECT_EQ(FileErrorNumberOf([&] { ReadDropFileAs(door.door, PcboardSys); }), c.error)
+        EXPECT_EQ(FileErrorNumberOf([&] { ReadDropFileAs(door.door, DropKind::PcboardSys); }),
+                  c.error)
             << c.what;
     }
 }
@@ -246,7 +248,7 @@ TEST_F(PcboardSysTest, UserRecordBelowOneIsABadRecordNumber) {
         WriteBytes(PcboardSysPath(), record);
         FakeDoor door;
         door.state().dropFilePath = dir + "/PCBOARD.SYS";
-        EXPECT_EQ(FileErrorNumberOf([&] { ReadDropFileAs(door.door, PcboardSys); }), 63)
+        EXPECT_EQ(FileErrorNumberOf([&] { ReadDropFileAs(door.door, DropKind::PcboardSys); }), 63)
             << userRecord;
     }
 }

@@ -41,7 +41,7 @@ class SfdoorsDatTest : public TextDropFileTest {
   protected:
     void Read(const std::vector<std::string>& lines) {
         GiveDropFile("SFDOORS.DAT", lines);
-        ReadDropFileAs(door(), SfdoorsDat);
+        ReadDropFileAs(door(), DropKind::SfdoorsDat);
     }
     static std::vector<std::string> With(std::vector<std::pair<int, std::string>> changes) {
         auto lines = kSfdoors;
@@ -56,7 +56,7 @@ class SfdoorsDatTest : public TextDropFileTest {
 
 TEST_F(SfdoorsDatTest, ReadsTheCallerAndWritesTheTimeLeftBack) {
     Read(kSfdoors);
-    EXPECT_EQ(state().dropKind, SfdoorsDat);
+    EXPECT_EQ(state().dropKind, DropKind::SfdoorsDat);
     EXPECT_EQ(state().userRecord, 17);
     EXPECT_EQ(state().userName, "JOHN DOE");
     EXPECT_EQ(state().firstName, "JOHN");

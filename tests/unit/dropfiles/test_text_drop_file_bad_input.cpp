@@ -8,7 +8,7 @@ namespace {
 
 struct Format {
     const char* name;
-    int16_t kind;
+    DropKind kind;
     bool writtenBack;
     size_t writtenLines;
     bool shortFileExits;               // files below 12 bytes end the door
@@ -17,12 +17,12 @@ struct Format {
 };
 
 const Format kFormats[] = {
-    {"DORINFO1.DEF", DorinfoDef, true, 12, true, &DoorState::minutesLeftAtStart, 12},
-    {"CALLINFO.BBS", CallinfoBbs, true, 36, true, &DoorState::minutesLeftAtStart, 5},
-    {"SFDOORS.DAT", SfdoorsDat, true, 32, false, &DoorState::minutesLeftAtStart, 7},
-    {"CHAIN.TXT", ChainTxt, false, 0, false, &DoorState::minutesUsed, 25},
+    {"DORINFO1.DEF", DropKind::DorinfoDef, true, 12, true, &DoorState::minutesLeftAtStart, 12},
+    {"CALLINFO.BBS", DropKind::CallinfoBbs, true, 36, true, &DoorState::minutesLeftAtStart, 5},
+    {"SFDOORS.DAT", DropKind::SfdoorsDat, true, 32, false, &DoorState::minutesLeftAtStart, 7},
+    {"CHAIN.TXT", DropKind::ChainTxt, false, 0, false, &DoorState::minutesUsed, 25},
     // Its own lines, after a sound DOOR.SYS beside it; only that is written back.
-    {"USERINFO.DAT", UserinfoDat, false, 0, false, &DoorState::minutesLeftAtStart, 8},
+    {"USERINFO.DAT", DropKind::UserinfoDat, false, 0, false, &DoorState::minutesLeftAtStart, 8},
 };
 
 class BadInputTest : public TextDropFileTest {
@@ -31,7 +31,7 @@ class BadInputTest : public TextDropFileTest {
         state() = DoorState{};
         state().doorStartMinutes = 600;
         fake.mirror.bells = 0;
-        if (format.kind == UserinfoDat)
+        if (format.kind == DropKind::UserinfoDat)
             dir.Put("door.sys", CrLfLines(std::vector<std::string>(kDoorSysLines, "0")));
         GiveDropFile(format.name, bytes);
         return FailureNumber(

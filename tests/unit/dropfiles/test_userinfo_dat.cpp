@@ -97,7 +97,7 @@ class UserinfoDatTest : public TextDropFileTest {
 
 TEST_F(UserinfoDatTest, OverridesDoorSysAndOnlyDoorSysIsWrittenBack) {
     ReadBoth(kDoorSys, kUserinfo);
-    EXPECT_EQ(state().dropKind, UserinfoDat);
+    EXPECT_EQ(state().dropKind, DropKind::UserinfoDat);
     EXPECT_EQ(state().dropFilePath, ToUpper(dir.File("USERINFO.DAT")));
     EXPECT_EQ(state().userName, "MARY JONES");
     EXPECT_EQ(state().connectSpeed, "2400");

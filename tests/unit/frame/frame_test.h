@@ -34,7 +34,7 @@ class FrameTest : public ::testing::Test {
   protected:
     FrameTest() {
         fake.clock.Set(10, 0, 0);
-        state().dropKind = ChainTxt;  // nothing is written back unless a test says so
+        state().dropKind = DropKind::ChainTxt;  // nothing is written back unless a test says so
         state().bbsName = "Night Owl BBS";
         state().firstName = "John";
         state().userName = "John Doe";

@@ -380,7 +380,7 @@ TEST_F(CallerInputTest, TimeRunningOutAtAnIdlePromptEndsTheVisitInItsSecond) {
         other.clock.Set(10, 0, 0);
         other.mirror.console = console;
         other.line.serialPort = false;
-        other.state().dropKind = ChainTxt;
+        other.state().dropKind = DropKind::ChainTxt;
         other.state().minutesLeftAtStart = 5;
         other.state().inactivitySeconds = 900;
         UpdateTimeLeft(other.door);

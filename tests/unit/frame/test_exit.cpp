@@ -19,14 +19,14 @@ class ExitTest : public FrameTest {
     int Run(const std::function<void()>& body) { return RunDoorGuarded(door(), body); }
     // A DOOR.SYS caller whose drop file lies in the scratch directory.
     void DoorSysCaller() {
-        state().dropKind = DoorSys;
+        state().dropKind = DropKind::DoorSys;
         state().dropFilePath = Path("DOOR.SYS");
     }
 };
 
 struct ExitCodeCase {
     const char* code;
-    int16_t dropKind;
+    DropKind dropKind;
     int exitCode;
     bool farewell;
     bool logOffLines;
@@ -37,7 +37,7 @@ class ExitCodeTest : public ExitTest, public ::testing::WithParamInterface<ExitC
 TEST_P(ExitCodeTest, EndsWithTheCodeTheBbsExpects) {
     const ExitCodeCase& c = GetParam();
     state().dropKind = c.dropKind;
-    state().dropFilePath = Path(c.dropKind == UserinfoDat ? "USERINFO.DAT" : "DROP.FILE");
+    state().dropFilePath = Path(c.dropKind == DropKind::UserinfoDat ? "USERINFO.DAT" : "DROP.FILE");
 
     const Ending ending = Exit(c.code);
 
@@ -54,13 +54,14 @@ TEST_P(ExitCodeTest, EndsWithTheCodeTheBbsExpects) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ExitCodeTest,
-                         ::testing::Values(ExitCodeCase{"Y", ChainTxt, 0, true, false},
-                                           ExitCodeCase{"y", ChainTxt, 0, true, false},
-                                           ExitCodeCase{"N", ChainTxt, 0, false, false},
-                                           ExitCodeCase{"G", DoorSys, 62, false, true},
-                                           ExitCodeCase{"G", GtuserBbs, 62, false, true},
-                                           ExitCodeCase{"G", CallinfoBbs, 1, false, true},
-                                           ExitCodeCase{"g", UserinfoDat, 1, false, true}));
+                         ::testing::Values(ExitCodeCase{"Y", DropKind::ChainTxt, 0, true, false},
+                                           ExitCodeCase{"y", DropKind::ChainTxt, 0, true, false},
+                                           ExitCodeCase{"N", DropKind::ChainTxt, 0, false, false},
+                                           ExitCodeCase{"G", DropKind::DoorSys, 62, false, true},
+                                           ExitCodeCase{"G", DropKind::GtuserBbs, 62, false, true},
+                                           ExitCodeCase{"G", DropKind::CallinfoBbs, 1, false, true},
+                                           ExitCodeCase{"g", DropKind::UserinfoDat, 1, false,
+                                                        true}));
 
 TEST_F(ExitTest, LogOffShowsMinutesUsedAndHangsUpTheModemLast) {
     fake.clock.Advance(12 * 60);
@@ -133,7 +134,7 @@ TEST_F(ExitTest, FarewellWithoutAnsiIsCentredByBlanks) {
                std::string(25, ' ') + "Please wait while Owl reloads. \r\n"}}) {
         FakeDoor plain;
         plain.state().ansiMode = false;
-        plain.state().dropKind = ChainTxt;
+        plain.state().dropKind = DropKind::ChainTxt;
         plain.state().doorName = c.doorName;
         plain.state().bbsName = c.bbsName;
 
@@ -145,7 +146,7 @@ TEST_F(ExitTest, FarewellWithoutAnsiIsCentredByBlanks) {
 }
 
 TEST_F(ExitTest, UnknownDropKindIsReportedAndTheExitGoesOn) {
-    state().dropKind = 0;
+    state().dropKind = DropKind::None;
 
     const Ending ending = Exit("Y");
 
@@ -222,7 +223,7 @@ TEST_F(ExitTest, FrameFailuresClearTheLocalScreenOthersLeaveIt) {
         {"MissingDropFile", [&] { OpenDoor(door(), "nodrop.cfg"); }, "File not found", false},
         {"DropFileNotWrittenBack",
          [&] {
-             state().dropKind = DoorSys;
+             state().dropKind = DropKind::DoorSys;
              state().dropFilePath = Path("NO-SUCH-DIR/DOOR.SYS");
              ExitDoor(door(), "N");
          },
@@ -252,7 +253,7 @@ TEST_F(ExitTest, RunnerReturnsTheExitCode) {
 }
 
 TEST_F(ExitTest, FailedWriteBackEndsInTheErrorTrapOnce) {
-    state().dropKind = DoorSys;
+    state().dropKind = DropKind::DoorSys;
     state().dropFilePath = Path("NO-SUCH-DIR/DOOR.SYS");
 
     const int code = Run([&] { ExitDoor(door(), "Y"); });

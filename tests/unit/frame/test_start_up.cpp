@@ -108,7 +108,7 @@ TEST_F(StartUpTest, WordLocalRunsAtTheConsoleWithoutFiles) {
         EXPECT_EQ(s.portSpeed, "LOCAL");
         EXPECT_TRUE(s.ansiMode);
         EXPECT_TRUE(s.colourMode);
-        EXPECT_EQ(s.dropKind, 0);
+        EXPECT_EQ(s.dropKind, DropKind::None);
         EXPECT_EQ(fake.line.opens, 0);
         EXPECT_EQ(Sent(), "");
     }
@@ -133,7 +133,7 @@ TEST_F(StartUpTest, DropFileSayingLocalOpensNoPort) {
 
     EXPECT_TRUE(state().localMode);
     EXPECT_FALSE(door().work.startedLocal);
-    EXPECT_EQ(state().dropKind, DoorSys);
+    EXPECT_EQ(state().dropKind, DropKind::DoorSys);
     EXPECT_EQ(fake.line.opens, 0);
 }
 

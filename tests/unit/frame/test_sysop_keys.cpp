@@ -82,25 +82,25 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"AltXForDoorSysDoesNothing",
                               {Code(ScanCode::AltX)},
                               [](DoorState& s) {
-                                  s.dropKind = DoorSys;
+                                  s.dropKind = DropKind::DoorSys;
                                   s.pcbSysopNext = "N";
                               },
                               [](const DoorState& s) { EXPECT_EQ(s.pcbSysopNext, "N"); }},
                       KeyCase{"AltXForPcboardMarksThenClears",
                               {Code(ScanCode::AltX)},
                               [](DoorState& s) {
-                                  s.dropKind = PcboardSys;
+                                  s.dropKind = DropKind::PcboardSys;
                                   s.pcbSysopNext = "N";
                               },
                               [](const DoorState& s) { EXPECT_EQ(s.pcbSysopNext, "X"); }},
                       KeyCase{"AltXTwiceForUsersSysGivesBlank",
                               {Code(ScanCode::AltX), Code(ScanCode::AltX)},
-                              [](DoorState& s) { s.dropKind = UsersSys; },
+                              [](DoorState& s) { s.dropKind = DropKind::UsersSys; },
                               [](const DoorState& s) { EXPECT_EQ(s.pcbSysopNext, " "); }},
                       KeyCase{"AltNForPcboard",
                               {Code(ScanCode::AltN)},
                               [](DoorState& s) {
-                                  s.dropKind = PcboardSys;
+                                  s.dropKind = DropKind::PcboardSys;
                                   s.pcbSysopNext = "X";
                               },
                               [](const DoorState& s) { EXPECT_EQ(s.pcbSysopNext, "N"); }},

@@ -149,18 +149,20 @@ TEST(StatusLine, TimesOnFormats) {
 
 TEST(StatusLine, SysopNextFlagBlinksForPcboardCallers) {
     struct Case {
-        int16_t dropKind;
+        DropKind dropKind;
         char column74;
         uint8_t attribute;
-    } cases[] = {
-        {PcboardSys, 'X', 0xF0}, {UsersSys, 'X', 0xF0}, {DoorSys, ' ', 0x70}, {0, ' ', 0x70}};
+    } cases[] = {{DropKind::PcboardSys, 'X', 0xF0},
+                 {DropKind::UsersSys, 'X', 0xF0},
+                 {DropKind::DoorSys, ' ', 0x70},
+                 {DropKind::None, ' ', 0x70}};
     for (const auto& c : cases) {
         StatusDoor fake;
         fake.state().dropKind = c.dropKind;
         fake.state().pcbSysopNext = "X";
         fake.Draw(StatusMode::Full);
-        EXPECT_EQ(fake.screen.CharAt(24, 74), c.column74) << c.dropKind;
-        EXPECT_EQ(fake.screen.AttributeAt(24, 74), c.attribute) << c.dropKind;
+        EXPECT_EQ(fake.screen.CharAt(24, 74), c.column74) << static_cast<int>(c.dropKind);
+        EXPECT_EQ(fake.screen.AttributeAt(24, 74), c.attribute) << static_cast<int>(c.dropKind);
         EXPECT_EQ(Columns(fake.screen, 24, 75, 79), "09:45");
     }
 }
@@ -252,13 +254,13 @@ const std::string kHelpRow25 =
 
 TEST(SysopHelp, ShowsTheKeysAndToggles) {
     struct Case {
-        int16_t dropKind;
+        DropKind dropKind;
         std::string row24;
     } cases[] = {
-        {PcboardSys,
+        {DropKind::PcboardSys,
          "3 ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1A = Level+   "
          "\x1B = Level-"},
-        {DoorSys,
+        {DropKind::DoorSys,
          "3  \x18 = Add Time     \x19 = Subtract Time     \x1A = Add Level     "
          "\x1B = Subtract Level "},
     };
