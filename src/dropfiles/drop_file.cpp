@@ -207,7 +207,9 @@ std::string_view DropKindName(DropKind kind) {
 }
 
 DropFileRead ReadDropFileAs(Door& door, DropKind kind) {
-    return ReadAs(door, *FormatOfKind(kind));
+    const DropFileFormat* format = FormatOfKind(kind);
+    if (!format) return {DropFileRefusal::UnknownName, {}};
+    return ReadAs(door, *format);
 }
 
 bool WriteDropFile(Door& door) {
