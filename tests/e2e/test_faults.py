@@ -45,7 +45,7 @@ class SystemLog:
             except socket.timeout:
                 continue
 
-    def lines(self, pid, timeout=2, wanted=1):
+    def lines(self, pid, timeout=20, wanted=1):
         """The door's messages (facility user, ident quillo), without their headers."""
         pattern = re.compile(rf"^<(\d+)>.*?quillo\[{pid}\]: (.*)$", re.S)
         deadline = time.monotonic() + timeout

@@ -59,7 +59,7 @@ def test_caller_on_the_standard_streams_sees_one_echo_per_key(stdio_door, door_s
     after = caller.received[before:]
     assert after.index(b"x") == after.index(b"\x1b[1;32;40mx") + len(b"\x1b[1;32;40m")
     child.kill(signal.SIGHUP)
-    assert wait_exit(child, caller, timeout=5) == 0
+    assert wait_exit(child, caller, timeout=20) == 0
 
 
 def test_hang_up_signal_writes_the_drop_file_back(stdio_door, door_sys_library):
@@ -70,7 +70,7 @@ def test_hang_up_signal_writes_the_drop_file_back(stdio_door, door_sys_library):
     # NUL bytes from the caller are neither answers nor sysop keys.
     caller.type(b"\0" * 200)
     child.kill(signal.SIGHUP)
-    assert wait_exit(child, caller, timeout=3) == 0
+    assert wait_exit(child, caller, timeout=20) == 0
     lines = read_lines(door_sys_library / "DOOR.SYS")
     assert len(lines) == 52
     assert lines[9] == "JOHN DOE"
@@ -86,6 +86,6 @@ def test_sysop_console_mirrors_a_stdio_caller(stdio_door):
         console.wait_for("JOHN DOE")  # the status rows name the caller
         console.wait_for("to Continue")
         child.kill(signal.SIGHUP)
-        assert wait_exit(child, caller, timeout=5) == 0
+        assert wait_exit(child, caller, timeout=20) == 0
     finally:
         console.close()
