@@ -209,6 +209,12 @@ def idle_window(nodes, idle_seconds):
             [n.switches() - w for n, w in zip(nodes, woken)])
 
 
+# Doors started at once in a batch: a thousand at once would wait longer for
+# this one reader to answer their terminal probes than a door waits (2 s),
+# and take the caller for one without ANSI.
+START_BATCH = 64
+
+
 def start_idle(quillo, directory, count, server=None, cat=False):
     nodes = []
     for number in range(1, count + 1):
@@ -216,6 +222,8 @@ def start_idle(quillo, directory, count, server=None, cat=False):
         if not cat:
             node.follow(TO_IDLE)
         nodes.append(node)
+        if number % START_BATCH == 0:
+            pump(nodes, lambda: all(not n.script for n in nodes), 300)
     pump(nodes, lambda: all(not n.script for n in nodes), 300)
     if cat:
         time.sleep(1)  # every cat past its start-up and blocked on its read
