@@ -188,6 +188,7 @@ struct DoorState {
     std::string lineEnd;       // CR LF
     std::string lastInput;
     bool statusHelpShown = false;
+    bool statusLineDue = false;  // a print changed the screen; its time fields wait for the mirror
     bool chatActive = false;
     bool noLineEndOnce = false;
     int32_t lastKeySeconds = 0;

@@ -346,7 +346,7 @@ StepEnd SleepUntilDue(InputPass& pass) {
     if (pass.tookCallerByte || !pass.sysopKey.empty() || pass.now != pass.start)
         return StepEnd::Next;
     Door& door = pass.door;
-    door.platform.mirror.Present(door.platform.screen);
+    PresentMirror(door);
     const int32_t due = NextDueSecond(pass);
     WaitForInput(door, due == kNotDue ? -1 : MillisecondsAtSecond(door, due));
     return StepEnd::Next;
@@ -399,7 +399,7 @@ void KeepRulesWhileBlocked(Door& door) {
         const uint16_t code = KeyCode(key);
         if (!SysopKeyHoldsTheDoor(code)) HandleSysopKey(door, code);
     }
-    door.platform.mirror.Present(door.platform.screen);
+    PresentMirror(door);
 }
 
 // The caller's minutes change at a minute of the door's count.

@@ -10,6 +10,7 @@
 #include "platform/system_log.h"
 #include "screen/ansi.h"
 #include "screen/markup.h"
+#include "screen/status_line.h"
 #include "text/errors.h"
 #include "text/text.h"
 
@@ -157,7 +158,7 @@ void ExitDoor(Door& door, std::string code) {
         if (!state.localMode) HangUpModem(door);
     }
     if (!state.localMode) ClosePort(door);
-    door.platform.mirror.Present(door.platform.screen);
+    PresentMirror(door);
     throw DoorExit{work.exitCode};
 }
 
@@ -175,7 +176,7 @@ void DoorErrorHandler(Door& door, int16_t number, int16_t line, std::string_view
         screen.Write("  Aborting.......\r\n");
         if (!failedPath.empty()) screen.Write(FailedFileLine(failedPath) + "\r\n");
         LocalBell(door);
-        door.platform.mirror.Present(screen);
+        PresentMirror(door);
     } catch (...) {
         // The door ends all the same.
     }

@@ -85,7 +85,7 @@ void ShellToSystem(Door& door) {
     PrintMarkup(door, "I'm back. Thanks for waiting!", {.fg = 11, .newLine = true, .centre = true});
     NewLine(door, 1);
     PrintMarkup(door, "Press ENTER to continue", {.fg = 11, .newLine = true, .centre = true});
-    door.platform.mirror.Present(screen);
+    PresentMirror(door);
 }
 
 void SendCallerBack(Door& door) {

@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "screen/ansi.h"
 #include "screen/markup.h"
+#include "screen/status_line.h"
 #include "text/text.h"
 
 namespace {
@@ -36,11 +37,11 @@ constexpr long long kTimeUpGraceMilliseconds = 10'000;
 void RunChild(Door& door, const std::string& commandLine, int callerFd,
               const ChildWatch& watch = {}) {
     Platform& platform = door.platform;
-    platform.mirror.Present(platform.screen);  // what the door said before the child takes over
+    PresentMirror(door);  // what the door said before the child takes over
     platform.mirror.Suspend();
     platform.processes.RunCommand(commandLine, callerFd, watch);
     platform.mirror.Resume();
-    platform.mirror.Present(platform.screen);
+    PresentMirror(door);
 }
 
 // A local visit has no caller to send to: a sender started on the sysop's

@@ -1,6 +1,7 @@
 #include "library/file_failure.h"
 
 #include "frame/exit.h"
+#include "screen/status_line.h"
 #include "text/errors.h"
 
 void EndVisitOnFileError(Door& door, const FileError& error) {
@@ -12,7 +13,7 @@ void EndVisitOnFileError(Door& door, const FileError& error) {
         VirtualScreen& screen = door.platform.screen;
         screen.Write(std::string("\r\n") + ErrorText(error.errorNumber) + "\r\n");
         screen.Write(FailedFileLine(error.path) + "\r\n");
-        door.platform.mirror.Present(screen);
+        PresentMirror(door);
         throw;
     }
 }

@@ -183,7 +183,7 @@ void PrintMarkup(Door& door, std::string_view text, const MarkupStyle& style) {
     if (style.newLine) NewLine(door, 1);
     door.platform.screen.SetColour(15, 0);
     state.rawOnce = false;
-    DrawStatusLine(door, StatusMode::TimeOnly);
+    MarkStatusLineDue(door);
 }
 
 void PrintAt(Door& door, int16_t row, int16_t col, std::string_view text, const Pen& pen) {

@@ -141,6 +141,7 @@ void BlankStatusRows(VirtualScreen& screen) {
 }
 
 void DrawStatusLine(Door& door, StatusMode mode) {
+    door.state.statusLineDue = false;
     // The minutes are the door's count; the clock field shows the wall clock.
     const TimeOfDay now = door.platform.clock.Now();
     UpdateTimeLeft(door);
@@ -161,6 +162,16 @@ void DrawStatusLine(Door& door, StatusMode mode) {
         screen.MoveCursor(state.cursorRow, state.cursorColumn);
     }
     BackToMirrorWindow(screen);
+}
+
+void MarkStatusLineDue(Door& door) {
+    UpdateTimeLeft(door);
+    door.state.statusLineDue = true;
+}
+
+void PresentMirror(Door& door) {
+    if (door.state.statusLineDue) DrawStatusLine(door, StatusMode::TimeOnly);
+    door.platform.mirror.Present(door.platform.screen);
 }
 
 void RedrawStatusRows(Door& door) {

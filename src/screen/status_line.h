@@ -8,6 +8,11 @@
 enum class StatusMode { Full, TimeOnly };
 
 void DrawStatusLine(Door& door, StatusMode mode);
+// A print marks the minutes and the clock to be rewritten; they are drawn once,
+// where the mirror is next presented, not once a print.
+void MarkStatusLineDue(Door& door);
+// The sysop's mirror brought up to date: the status line first, if a print marked it.
+void PresentMirror(Door& door);
 void ShowSysopHelp(Door& door);
 // The status form drawn again whole where a screen file's own sequences may
 // have wiped it (ESC[2J clears all 25 rows); the local cursor stays put.

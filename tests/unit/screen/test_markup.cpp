@@ -5,6 +5,7 @@
 
 #include "door/caller_line.h"
 #include "screen/markup.h"
+#include "screen/status_line.h"
 #include "support/fake_platform.h"
 
 namespace {
@@ -251,12 +252,18 @@ TEST(Markup, NewLineOptionEndsTheLine) {
     EXPECT_EQ(fake.state().cursorColumn, 1);
 }
 
-TEST(Markup, RefreshesTheStatusTimes) {
+// A print works out the minutes at once; the status row shows them once, where
+// the mirror is presented, however many prints came before.
+TEST(Markup, RefreshesTheStatusTimesWhereTheMirrorIsPresented) {
     FakeDoor fake;
     fake.state().minutesLeftAtStart = 45;
     fake.clock.Set(10, 7, 0);
+    const std::string statusBefore = fake.screen.RowText(25);
     Print(fake, "x", {});
+    Print(fake, "y", {});
     EXPECT_EQ(fake.state().minutesLeft, 38);
+    EXPECT_EQ(fake.screen.RowText(25), statusBefore);
+    PresentMirror(fake.door);
     EXPECT_EQ(fake.screen.RowText(25).substr(69, 4), "  38");
 }
 
