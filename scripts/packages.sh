@@ -11,3 +11,5 @@ NPM_PACKAGES="zmodem.js@0.1.10"
 TEST_PACKAGES="$TEST_PACKAGES strace faketime"
 # systemd-socket-activate runs the board of one door as systemd would.
 TEST_PACKAGES="$TEST_PACKAGES systemd"
+# clang-format keeps the sources in the one layout .clang-format describes.
+TEST_PACKAGES="$TEST_PACKAGES clang-format"
