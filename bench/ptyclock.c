@@ -50,7 +50,7 @@ static long long now_us(void) {
 static long long cpu_ns(pid_t pid) {
     char path[64];
     snprintf(path, sizeof path, "/proc/%d/schedstat", (int)pid);
-    FILE *file = fopen(path, "r");
+    FILE* file = fopen(path, "r");
     long long ns = -1;
     if (file) {
         if (fscanf(file, "%lld", &ns) != 1) ns = -1;
@@ -59,17 +59,17 @@ static long long cpu_ns(pid_t pid) {
     return ns;
 }
 
-static void die(const char *what) {
+static void die(const char* what) {
     perror(what);
     exit(2);
 }
 
-static char *read_file(const char *path, size_t *size) {
+static char* read_file(const char* path, size_t* size) {
     int fd = open(path, O_RDONLY);
     if (fd < 0) die(path);
     struct stat info;
     fstat(fd, &info);
-    char *data = malloc(info.st_size + 1);
+    char* data = malloc(info.st_size + 1);
     size_t got = 0;
     while (got < (size_t)info.st_size) {
         ssize_t n = read(fd, data + got, info.st_size - got);
@@ -81,7 +81,7 @@ static char *read_file(const char *path, size_t *size) {
     return data;
 }
 
-static void write_all(int fd, const char *data, size_t size) {
+static void write_all(int fd, const char* data, size_t size) {
     while (size > 0) {
         ssize_t n = write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
@@ -92,30 +92,30 @@ static void write_all(int fd, const char *data, size_t size) {
 }
 
 static int open_line(void) {
-    const char *device = getenv("QUILLO_COM1");
+    const char* device = getenv("QUILLO_COM1");
     if (!device) die("QUILLO_COM1");
     int fd = open(device, O_RDWR | O_NOCTTY);
     if (fd < 0) die(device);
     return fd;
 }
 
-static int write_once(const char *path) {
+static int write_once(const char* path) {
     size_t size;
-    char *data = read_file(path, &size);
+    char* data = read_file(path, &size);
     write_all(open_line(), data, size);
     return 0;
 }
 
-static int serve(const char *path) {
+static int serve(const char* path) {
     size_t size;
-    char *data = read_file(path, &size);
+    char* data = read_file(path, &size);
     int line = open_line();
     char key[64];
     while (read(line, key, sizeof key) > 0) write_all(line, data, size);
     return 0;
 }
 
-static void raw_pair(int *master, int *slave) {
+static void raw_pair(int* master, int* slave) {
     struct winsize size = {.ws_row = 25, .ws_col = 80};
     if (openpty(master, slave, NULL, NULL, &size) < 0) die("openpty");
     struct termios mode;
@@ -126,14 +126,14 @@ static void raw_pair(int *master, int *slave) {
 
 /* What came from the line, and the cursor-position requests answered in it. */
 struct Received {
-    char *bytes;
+    char* bytes;
     size_t size, capacity, looked_to;
     int answered;
 };
 
-static void take(struct Received *r, int line, const char *data, size_t n) {
+static void take(struct Received* r, int line, const char* data, size_t n) {
     static const char request[] = "\x1b[6n";
-    static const char *answers[] = {"\x1b[1;2R", "\x1b[1;4R"};
+    static const char* answers[] = {"\x1b[1;2R", "\x1b[1;4R"};
     if (r->size + n > r->capacity) {
         r->capacity = (r->size + n) * 2;
         r->bytes = realloc(r->bytes, r->capacity);
@@ -141,7 +141,7 @@ static void take(struct Received *r, int line, const char *data, size_t n) {
     memcpy(r->bytes + r->size, data, n);
     r->size += n;
     while (r->answered < 2) {
-        char *at = memmem(r->bytes + r->looked_to, r->size - r->looked_to, request, 4);
+        char* at = memmem(r->bytes + r->looked_to, r->size - r->looked_to, request, 4);
         if (!at) {
             r->looked_to = r->size > 3 ? r->size - 3 : 0;
             break;
@@ -152,7 +152,7 @@ static void take(struct Received *r, int line, const char *data, size_t n) {
     }
 }
 
-static size_t hex_keys(const char *hex, char *out) {
+static size_t hex_keys(const char* hex, char* out) {
     size_t n = 0;
     if (strcmp(hex, "-") == 0) return 0;
     for (; hex[0] && hex[1]; hex += 2) {
@@ -163,7 +163,7 @@ static size_t hex_keys(const char *hex, char *out) {
     return n;
 }
 
-static int run(int argc, char **argv) {
+static int run(int argc, char** argv) {
     int stdio = 0, console = 1, kill_after = 0, console_keys = 0, at = 2;
     for (; at < argc && strncmp(argv[at], "--", 2) == 0 && argv[at][2]; ++at) {
         if (strcmp(argv[at], "--stdio") == 0) stdio = 1;
@@ -176,8 +176,8 @@ static int run(int argc, char **argv) {
         return 2;
     }
     const char *out_path = argv[at], *steps_path = argv[at + 1];
-    char **program = argv + at + 3;
-    FILE *steps = fopen(steps_path, "r");
+    char** program = argv + at + 3;
+    FILE* steps = fopen(steps_path, "r");
     if (!steps) die(steps_path);
 
     int line, line_slave, sysop = -1, sysop_slave = -1;
@@ -200,7 +200,7 @@ static int run(int argc, char **argv) {
         _exit(127);
     }
     if (sysop_slave >= 0) close(sysop_slave);
-    if (stdio) close(line_slave);  /* else kept open: the program opens it by name */
+    if (stdio) close(line_slave); /* else kept open: the program opens it by name */
 
     struct Received received = {0};
     char keys[4096], hex[8192], buffer[65536];
@@ -228,8 +228,10 @@ static int run(int argc, char **argv) {
             }
             if (sysop >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
                 ssize_t n = read(sysop, buffer, sizeof buffer);
-                if (n > 0) activity = now_us();
-                else close(sysop), sysop = -1;
+                if (n > 0)
+                    activity = now_us();
+                else
+                    close(sysop), sysop = -1;
             }
         }
         printf("step %lld %zu %lld\n", last - sent, received.size - step_start, cpu_ns(pid));
@@ -253,12 +255,13 @@ static int run(int argc, char **argv) {
     wait4(pid, &status, 0, &usage);
     long long elapsed = now_us() - started;
     /* What the program wrote just before it ended. */
-    for (struct pollfd ready = {line, POLLIN, 0}; poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN);) {
+    for (struct pollfd ready = {line, POLLIN, 0};
+         poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN);) {
         ssize_t n = read(line, buffer, sizeof buffer);
         if (n <= 0) break;
         take(&received, line, buffer, n);
     }
-    FILE *out = fopen(out_path, "wb");
+    FILE* out = fopen(out_path, "wb");
     if (!out) die(out_path);
     fwrite(received.bytes, 1, received.size, out);
     fclose(out);
@@ -269,7 +272,7 @@ static int run(int argc, char **argv) {
     return 0;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc >= 3 && strcmp(argv[1], "write") == 0) return write_once(argv[2]);
     if (argc >= 3 && strcmp(argv[1], "serve") == 0) return serve(argv[2]);
     if (argc >= 2 && strcmp(argv[1], "run") == 0) return run(argc, argv);

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "text/text.h"
 #include "screen/markup.h"
 #include "support/fake_platform.h"
+#include "text/text.h"
 
 namespace {
 

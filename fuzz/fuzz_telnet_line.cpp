@@ -136,7 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     inner.sent.clear();
     if (!line.Send(outgoing)) __builtin_trap();
-    const std::string sent = telnet ? AsSent(outgoing, line.CallerTookBinary()) : std::string(outgoing);
+    const std::string sent =
+        telnet ? AsSent(outgoing, line.CallerTookBinary()) : std::string(outgoing);
     if (inner.sent != sent) __builtin_trap();
     return 0;
 }

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Put("DOOR.SYS", kDoorSys);
     fuzz::Put("USERINFO.DAT", bytes);
     fuzz::FuzzDoor run("USERINFO.DAT");
-    if (!fuzz::Accepts([&] { return ReadDropFile(run.door()); })) __builtin_trap();  // never refused
+    if (!fuzz::Accepts([&] { return ReadDropFile(run.door()); }))
+        __builtin_trap();  // never refused
     if (run.state().dropKind != DropKind::UserinfoDat) __builtin_trap();
     fuzz::AsStartUpAndVisit(run);
     if (!fuzz::Survives([&] { WriteDropFile(run.door()); })) __builtin_trap();

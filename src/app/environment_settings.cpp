@@ -25,7 +25,8 @@ std::string ConsoleFault(const std::string& device) {
 
 std::vector<BadSetting> BadEnvironmentSettings() {
     std::vector<BadSetting> bad;
-    const auto refuse = [&](const char* variable, const std::string& value, const std::string& why) {
+    const auto refuse = [&](const char* variable, const std::string& value,
+                            const std::string& why) {
         bad.push_back({variable, std::string(variable) + "=" + value + ": " + why});
     };
     const std::string charset = EnvironmentValue("QUILLO_CHARSET");

@@ -48,7 +48,7 @@ RealPlatform::RealPlatform()
       flushingClock_(clock_, batchedLine_),
       flushingMirror_(view_, batchedLine_),
       flushingProcesses_(processes_, batchedLine_),
-      platform_{batchedLine_, screen_,         flushingMirror_,
+      platform_{batchedLine_, screen_,        flushingMirror_,
                 keyboard_,    flushingClock_, flushingProcesses_} {
     InstallSignalHandlers();
     StartTraceFromEnvironment();

@@ -56,7 +56,7 @@ class RealPlatform {
     // terminal is given back before the line's settings are restored.
     PosixSerialLine line_;
     TelnetLine telnet_;
-    CharsetLine callerLine_;  // the door's view of line_, above its telnet
+    CharsetLine callerLine_;   // the door's view of line_, above its telnet
     BatchedLine batchedLine_;  // and that, a screen's bytes in one write
     VirtualScreen screen_;
     TerminalView view_;

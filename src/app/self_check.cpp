@@ -56,7 +56,7 @@ struct Wrapper {
     const char* package;
 };
 constexpr Wrapper kWrappers[] = {
-    {"ZSEND", "sz", "lrzsz"}, {"PKZIP", "zip", "zip"}, {"LHA", "lha", "jlha-utils"},
+    {"ZSEND", "sz", "lrzsz"}, {"PKZIP", "zip", "zip"},   {"LHA", "lha", "jlha-utils"},
     {"ARJ", "arj", "arj"},    {"PAK", nullptr, nullptr},
 };
 
@@ -98,8 +98,8 @@ bool CheckConfiguration(Checks& checks, Door& door, const std::string& path) {
     const DoorState& state = door.state;
     const bool wrapperNamed = !door.platform.processes.GetEnv("QUILLO_DROP_FILE").empty();
     checks.Ok("configuration " + path + ": drop file " + state.dropFilePath +
-              (wrapperNamed ? " (QUILLO_DROP_FILE)" : "") + ", BBS " +
-              Quoted(state.bbsName) + ", sysop " + Quoted(state.sysopName));
+              (wrapperNamed ? " (QUILLO_DROP_FILE)" : "") + ", BBS " + Quoted(state.bbsName) +
+              ", sysop " + Quoted(state.sysopName));
     return true;
 }
 
@@ -110,9 +110,9 @@ bool CheckDropFile(Checks& checks, Door& door) {
         read = ReadDropFile(door);
     } catch (const FileError& error) {
         const bool missing = error.errorNumber == ErrorNumber::NotFound;
-        checks.Fail(what + ": " + WhyFailed(error) +
-                    (missing ? " (the BBS writes it for each caller: check as it starts the door)"
-                             : ""));
+        checks.Fail(
+            what + ": " + WhyFailed(error) +
+            (missing ? " (the BBS writes it for each caller: check as it starts the door)" : ""));
         return false;
     } catch (const DoorFault& fault) {
         checks.Fail(what + ": " + ErrorText(fault.number));
@@ -222,8 +222,8 @@ void CheckCallerLine(Checks& checks, Door& door) {
         return;
     }
     const std::string why = errno != 0 ? std::string(": ") + std::strerror(errno) : "";
-    checks.Fail("line: " + port + " is " + device + " and cannot be opened" + why +
-                " (QUILLO_COM" + std::to_string(state.comPort) + " names another device)");
+    checks.Fail("line: " + port + " is " + device + " and cannot be opened" + why + " (QUILLO_COM" +
+                std::to_string(state.comPort) + " names another device)");
 }
 
 void CheckProgram(Checks& checks, const std::string& role, const std::string& name) {
@@ -289,7 +289,8 @@ ArticleRead ReadArticle(const MenuFileRecord& article) {
 // The problems of one article slot, if any; true when it has none.
 bool CheckArticle(Checks& checks, const std::string& menuFile, int slot,
                   const MenuFileRecord& article) {
-    const std::string what = menuFile + " article " + std::to_string(slot) + ", " + article.fileName;
+    const std::string what =
+        menuFile + " article " + std::to_string(slot) + ", " + article.fileName;
     if (!FileExists(article.fileName)) {
         checks.Fail(what + ": File not found");
         return false;
@@ -366,15 +367,14 @@ void CheckMenus(Checks& checks) {
 // A missing screen file costs every caller a "File not found!" and a pause.
 void CheckScreenFiles(Checks& checks) {
     bool both = true;
-    for (const auto& [name, when] : {std::pair{kHelloScreenFile, "on arrival"},
-                                     std::pair{kGoodbyeScreenFile, "on leaving"}}) {
+    for (const auto& [name, when] :
+         {std::pair{kHelloScreenFile, "on arrival"}, std::pair{kGoodbyeScreenFile, "on leaving"}}) {
         if (FileExists(name)) continue;
         both = false;
         checks.Warn(std::string(name) + ": File not found; callers see \"File not found!\" " +
                     when + " (quillo SETUP item 1 or 5 writes a first one)");
     }
-    if (both)
-        checks.Ok(std::string(kHelloScreenFile) + " and " + kGoodbyeScreenFile + ": there");
+    if (both) checks.Ok(std::string(kHelloScreenFile) + " and " + kGoodbyeScreenFile + ": there");
 }
 
 // Whether the door could append to name here, without creating or changing it.

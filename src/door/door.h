@@ -48,7 +48,7 @@ struct FrameWork {
     bool listeningForCarrier = false;      // the carrier-lost event is armed
     bool carrierLost = false;              // a send met a hang-up
     bool portOpen = false;
-    bool exiting = false;                  // ExitDoor is running
+    bool exiting = false;  // ExitDoor is running
     int exitCode = 0;
     std::string topTenFile;
     // The console-device path keeps its own colour, as the caller's terminal

@@ -102,7 +102,8 @@ void WaitMilliseconds(Door& door, long long milliseconds) {
     Platform& platform = door.platform;
     const long long until = platform.clock.Milliseconds() + milliseconds;
     while (!HangupSignalled() && platform.clock.Milliseconds() < until) {
-        platform.clock.Wait({.writeFd = WriteFdWhilePending(platform.line), .untilMilliseconds = until});
+        platform.clock.Wait(
+            {.writeFd = WriteFdWhilePending(platform.line), .untilMilliseconds = until});
         platform.line.SendPending();
     }
 }

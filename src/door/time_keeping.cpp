@@ -48,7 +48,8 @@ long long MillisecondsAtSecond(Door& door, int32_t second) {
 }
 
 int32_t SecondTimeExpires(const DoorState& state) {
-    const int lastMinute = state.minutesLeftAtStart - state.timeAdjustMinutes - kExpiredBelowMinutes;
+    const int lastMinute =
+        state.minutesLeftAtStart - state.timeAdjustMinutes - kExpiredBelowMinutes;
     return 60 * (state.doorStartMinutes + lastMinute + 1);
 }
 

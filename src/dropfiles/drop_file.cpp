@@ -216,7 +216,8 @@ bool WriteDropFile(Door& door) {
     const DropFileFormat* format = FormatOfKind(door.state.dropKind);
     if (!format) return false;
     if (format->writeBack == ReadOnly) {
-        if (TraceOn()) Trace("write-back: none, " + std::string(format->nameEnding) + " is read only");
+        if (TraceOn())
+            Trace("write-back: none, " + std::string(format->nameEnding) + " is read only");
         return true;
     }
     try {

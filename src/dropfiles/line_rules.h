@@ -29,8 +29,8 @@ bool DropFileTooShort(const std::string& path, int64_t minimumBytes);
 void WriteTextDropFile(const std::string& path, const std::vector<std::string>& lines);
 
 // Value rules shared by the text formats.
-bool YesFlag(std::string_view line);        // exactly "Y"
-int16_t HhMmMinutes(std::string_view text); // "HH:MM" -> minutes since midnight
+bool YesFlag(std::string_view line);         // exactly "Y"
+int16_t HhMmMinutes(std::string_view text);  // "HH:MM" -> minutes since midnight
 // The logon time as the drop file gives it ("HH:MM"), with its minutes.
 void SetLogonTime(DoorState& state, const std::string& hhMm);
 // For the formats that carry no logon time: the caller logs on now.
@@ -74,9 +74,8 @@ auto& PartOf(State& state) {
 
 template <typename Record>
 LineReader TextInto(std::string Record::*field) {
-    return [field](DoorState& state, const std::string& line) {
-        PartOf<Record>(state).*field = line;
-    };
+    return
+        [field](DoorState& state, const std::string& line) { PartOf<Record>(state).*field = line; };
 }
 template <typename Record, typename T>
 LineReader NumberInto(T Record::*field) {

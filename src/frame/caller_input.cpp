@@ -322,12 +322,9 @@ struct TimedRule {
 };
 
 constexpr TimedRule kTimedRules[] = {
-    {"status times, every 30 s", StatusTimesDue},
-    {"whole status, every 181 s", WholeStatusDue},
-    {"keyboard time-out", KeyboardTimeoutDue},
-    {"time expired", TimeExpiresDue},
-    {"prompt time-out", PromptTimeoutDue},
-    {"port recovery", PortRecoveryDue},
+    {"status times, every 30 s", StatusTimesDue}, {"whole status, every 181 s", WholeStatusDue},
+    {"keyboard time-out", KeyboardTimeoutDue},    {"time expired", TimeExpiresDue},
+    {"prompt time-out", PromptTimeoutDue},        {"port recovery", PortRecoveryDue},
 };
 
 int32_t NextDueSecond(InputPass& pass) {
@@ -358,10 +355,14 @@ struct PassStep {
 };
 
 constexpr PassStep kPassSteps[] = {
-    {"time limits", KeepTimeLimits},     {"status refresh", RefreshStatus},
-    {"hang-up", CheckHangUp},            {"keys", TakeKeys},
-    {"answer", EditAnswer},              {"sysop key", TakeSysopKey},
-    {"prompt time-out", EndIfPromptTimedOut}, {"sleep", SleepUntilDue},
+    {"time limits", KeepTimeLimits},
+    {"status refresh", RefreshStatus},
+    {"hang-up", CheckHangUp},
+    {"keys", TakeKeys},
+    {"answer", EditAnswer},
+    {"sysop key", TakeSysopKey},
+    {"prompt time-out", EndIfPromptTimedOut},
+    {"sleep", SleepUntilDue},
 };
 
 // Each pass reads the clock once, at its top, and its rules take that second.

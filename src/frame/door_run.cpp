@@ -36,8 +36,7 @@ int RunDoorGuarded(Door& door, const std::function<void()>& body) {
         } catch (const std::bad_alloc&) {
             DoorErrorHandler(door, ErrorNumber::OutOfMemory, 0, "out of memory");
         } catch (const std::exception& failure) {
-            DoorErrorHandler(door, static_cast<int16_t>(ErrorNumberOf(failure)), 0,
-                             failure.what());
+            DoorErrorHandler(door, static_cast<int16_t>(ErrorNumberOf(failure)), 0, failure.what());
         }
     } catch (const DoorExit& exit) {
         return exit.code;

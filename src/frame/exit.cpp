@@ -24,7 +24,8 @@ constexpr int kErrorTrapExitCode = 0;
 // Blanks that centre text on the 80 columns of a terminal without ANSI.
 std::string CentringBlanks(const std::string& measured) {
     const size_t length = std::min<size_t>(measured.size(), 78);
-    return std::string(static_cast<size_t>(RoundHalfEven((80.0 - static_cast<double>(length)) / 2)), ' ');
+    return std::string(static_cast<size_t>(RoundHalfEven((80.0 - static_cast<double>(length)) / 2)),
+                       ' ');
 }
 
 void SayGoodbye(Door& door) {
@@ -94,8 +95,8 @@ bool WriteBackDropFile(Door& door) {
         return WriteDropFile(door);
     } catch (const FileError& failure) {
         LogToSystem("drop file not written back: " + failure.path + ": " +
-                    std::strerror(failure.osError) + " (errno " +
-                    std::to_string(failure.osError) + ")");
+                    std::strerror(failure.osError) + " (errno " + std::to_string(failure.osError) +
+                    ")");
         throw;
     }
 }

@@ -208,7 +208,6 @@ void DetectCharset(Door& door, bool ansiAnswered) {
     SendToCaller(door, "\r\x1b[K");  // whatever the probe drew
 }
 
-
 }  // namespace
 
 void EndOnRefusedDropFile(Door& door, const DropFileRead& read) {
@@ -246,8 +245,9 @@ CallerLineChoice ChooseDoor32Line(Door& door) {
         // WWIV's STDIO mode names the socket it reads itself.
         if (streams == LineKind::Terminal)
             return {"stdio", false,
-                    TakesCaller(handleKind) ? named + "; the standard streams are a terminal and win"
-                                            : ""};
+                    TakesCaller(handleKind)
+                        ? named + "; the standard streams are a terminal and win"
+                        : ""};
         if (TakesCaller(handleKind)) return {handle, false, ""};
         return {"stdio", false, ""};
     }

@@ -11,9 +11,8 @@ Screen ShowAnsiArticle(Library& library) {
     LogArticleRead(library);
     std::string fileName = CurrentArticle(library).fileName;
     // A file that cannot be read ends the visit with the drop file written back.
-    GuardLibraryFile(door, [&] {
-        ShowFile(door, fileName, 0, 0, EmptyFile::ShowsNothing, TextKind::Art);
-    });
+    GuardLibraryFile(
+        door, [&] { ShowFile(door, fileName, 0, 0, EmptyFile::ShowsNothing, TextKind::Art); });
     PressEnter(door);
     return Screen::ArticleMenu;
 }

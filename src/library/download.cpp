@@ -138,8 +138,8 @@ void SendFile(Library& library, const std::string& downloadName, const Outgoing&
     SerialLine& line = door.platform.line;
     SendAllPending(door);  // the sender writes to the line itself
     // A host relaying the line may change control bytes on the way.
-    const bool escaping = SenderEscapes(door.platform.processes.GetEnv("QUILLO_ZMODEM_ESCAPE"),
-                                        line.RelayedByHost());
+    const bool escaping =
+        SenderEscapes(door.platform.processes.GetEnv("QUILLO_ZMODEM_ESCAPE"), line.RelayedByHost());
     RunChild(door,
              SenderCommandLine(config.protocolCommand, door.state.comPort, config.protocolArguments,
                                outgoing.path, escaping),

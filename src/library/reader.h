@@ -33,8 +33,7 @@ bool NextArticleLine(Library& library, std::string& line, const LinePieceSeen& s
 // Counts and passes, as NextArticleLine would one by one, the lines ahead in
 // which find (see TextFileReader::SkipLinesWithout) finds nothing, within the
 // article's lineCount; the next NextArticleLine reads the line it found.
-void SkipArticleLinesWithout(Library& library,
-                             const std::function<size_t(std::string_view)>& find);
+void SkipArticleLinesWithout(Library& library, const std::function<size_t(std::string_view)>& find);
 // The article's next lines on rows firstRow..kPageRows, in its colour, until
 // they run out.
 void ShowArticleLines(Library& library, int16_t firstRow);

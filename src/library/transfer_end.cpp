@@ -14,9 +14,15 @@ constexpr std::string_view kOverAndOut = "OO";
 
 // ZDLE and the frame kind, then the type ZFIN (8): hex, binary and binary-32.
 constexpr std::array<std::string_view, 3> kZfinHeaders = {
-    std::string_view("\x18" "B08", 4),
-    std::string_view("\x18" "A\x08", 3),
-    std::string_view("\x18" "C\x08", 3),
+    std::string_view("\x18"
+                     "B08",
+                     4),
+    std::string_view("\x18"
+                     "A\x08",
+                     3),
+    std::string_view("\x18"
+                     "C\x08",
+                     3),
 };
 constexpr size_t kLongestHeader = 4;
 

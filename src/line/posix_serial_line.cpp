@@ -151,9 +151,9 @@ void PosixSerialLine::TraceOpened(const std::string& name, bool opened) const {
     const int error = errno;
     if (opened) {
         const std::string descriptors =
-            readFd_ == writeFd_ ? "descriptor " + std::to_string(readFd_)
-                                : "descriptors " + std::to_string(readFd_) + " and " +
-                                      std::to_string(writeFd_);
+            readFd_ == writeFd_
+                ? "descriptor " + std::to_string(readFd_)
+                : "descriptors " + std::to_string(readFd_) + " and " + std::to_string(writeFd_);
         Trace("line: " + name + ": " + DescribeDescriptor(readFd_) + " on " + descriptors);
     } else if (const std::optional<int> fd = InheritedDescriptor(name)) {
         Trace("line: " + name + ": not taken: descriptor " + std::to_string(*fd) + " is " +

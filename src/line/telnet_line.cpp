@@ -38,29 +38,47 @@ const telnet_telopt_t kOptions[] = {
 
 std::string OptionName(unsigned char option) {
     switch (option) {
-        case TELNET_TELOPT_BINARY: return "BINARY";
-        case TELNET_TELOPT_ECHO: return "ECHO";
-        case TELNET_TELOPT_SGA: return "SGA";
-        case TELNET_TELOPT_STATUS: return "STATUS";
-        case TELNET_TELOPT_TM: return "TIMING-MARK";
-        case TELNET_TELOPT_TTYPE: return "TTYPE";
-        case TELNET_TELOPT_NAWS: return "NAWS";
-        case TELNET_TELOPT_TSPEED: return "TSPEED";
-        case TELNET_TELOPT_LFLOW: return "LFLOW";
-        case TELNET_TELOPT_LINEMODE: return "LINEMODE";
-        case TELNET_TELOPT_XDISPLOC: return "XDISPLOC";
-        case TELNET_TELOPT_NEW_ENVIRON: return "NEW-ENVIRON";
-        case TELNET_TELOPT_COMPRESS2: return "COMPRESS2";
-        default: return "option " + std::to_string(option);
+        case TELNET_TELOPT_BINARY:
+            return "BINARY";
+        case TELNET_TELOPT_ECHO:
+            return "ECHO";
+        case TELNET_TELOPT_SGA:
+            return "SGA";
+        case TELNET_TELOPT_STATUS:
+            return "STATUS";
+        case TELNET_TELOPT_TM:
+            return "TIMING-MARK";
+        case TELNET_TELOPT_TTYPE:
+            return "TTYPE";
+        case TELNET_TELOPT_NAWS:
+            return "NAWS";
+        case TELNET_TELOPT_TSPEED:
+            return "TSPEED";
+        case TELNET_TELOPT_LFLOW:
+            return "LFLOW";
+        case TELNET_TELOPT_LINEMODE:
+            return "LINEMODE";
+        case TELNET_TELOPT_XDISPLOC:
+            return "XDISPLOC";
+        case TELNET_TELOPT_NEW_ENVIRON:
+            return "NEW-ENVIRON";
+        case TELNET_TELOPT_COMPRESS2:
+            return "COMPRESS2";
+        default:
+            return "option " + std::to_string(option);
     }
 }
 
 std::string VerbName(unsigned char verb) {
     switch (verb) {
-        case TELNET_WILL: return "WILL";
-        case TELNET_WONT: return "WONT";
-        case TELNET_DO: return "DO";
-        default: return "DONT";
+        case TELNET_WILL:
+            return "WILL";
+        case TELNET_WONT:
+            return "WONT";
+        case TELNET_DO:
+            return "DO";
+        default:
+            return "DONT";
     }
 }
 
@@ -368,8 +386,8 @@ void TelnetLine::Relay() {
         const bool takeFromCaller = callerOpen && toChild_.size() < kMostHeldForChild;
         inner_.SendPending();
         const bool callerFull = inner_.PendingBytes() >= kMostHeldForCaller;
-        const short childEvents = static_cast<short>((callerFull ? 0 : POLLIN) |
-                                                     (toChild_.empty() ? 0 : POLLOUT));
+        const short childEvents =
+            static_cast<short>((callerFull ? 0 : POLLIN) | (toChild_.empty() ? 0 : POLLOUT));
         pollfd fds[4] = {{takeFromCaller ? inner_.Fd() : -1, POLLIN, 0},
                          {relayEnd_, childEvents, 0},
                          {stopPipe_[0], POLLIN, 0},

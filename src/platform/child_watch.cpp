@@ -153,11 +153,10 @@ int WatchChild(pid_t child, const ChildWatch& watch, ChildEnd& end) {
         if (!watchWritable && watch.stallMilliseconds >= 0)
             wakeAt = std::min(wakeAt, line.lastWritable + kWritableRecheckMilliseconds);
         if (pidfd < 0) wakeAt = std::min(wakeAt, now + kNoPidfdPollMilliseconds);
-        const unsigned ready =
-            clock.Wait({.writeFd = watchWritable ? watch.lineWriteFd : -1,
-                        .childFd = pidfd,
-                        .hangUpFd = watch.lineReadFd,
-                        .untilMilliseconds = wakeAt == LLONG_MAX ? -1 : wakeAt});
+        const unsigned ready = clock.Wait({.writeFd = watchWritable ? watch.lineWriteFd : -1,
+                                           .childFd = pidfd,
+                                           .hangUpFd = watch.lineReadFd,
+                                           .untilMilliseconds = wakeAt == LLONG_MAX ? -1 : wakeAt});
         const long long after = clock.Milliseconds();
         if (ready & kLineWritable) line.lastWritable = after;
         if ((ready & kFarEndGone) || HangupSignalled() || after >= line.StalledAt())

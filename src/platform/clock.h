@@ -6,10 +6,10 @@
 // What one wait watches besides the hang-up signal, which ends every wait.
 // A descriptor of -1 is not watched.
 struct WaitSet {
-    int readFd = -1;     // the caller line, readable
-    int writeFd = -1;    // the caller line, writable: only while bytes are pending
+    int readFd = -1;   // the caller line, readable
+    int writeFd = -1;  // the caller line, writable: only while bytes are pending
     int keyboardFd = -1;
-    int childFd = -1;    // a child's pidfd: readable once it ended
+    int childFd = -1;  // a child's pidfd: readable once it ended
     // Watched for the peer's end only, never read: a child reads it.
     int hangUpFd = -1;
     long long untilMilliseconds = -1;  // on the Milliseconds() count; -1: no deadline
@@ -26,7 +26,7 @@ enum WaitReady : unsigned {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual TimeOfDay Now() = 0;
     virtual CalendarDate Today() = 0;

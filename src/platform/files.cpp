@@ -17,18 +17,26 @@
 
 int ErrorNumberForErrno(int err) {
     switch (err) {
-        case ENOENT: return ErrorNumber::NotFound;
-        case ENOTDIR: return ErrorNumber::PathNotFound;
+        case ENOENT:
+            return ErrorNumber::NotFound;
+        case ENOTDIR:
+            return ErrorNumber::PathNotFound;
         case EACCES:
         case EPERM:
-        case EROFS: return ErrorNumber::Permission;
+        case EROFS:
+            return ErrorNumber::Permission;
         case ENOSPC:
-        case EDQUOT: return ErrorNumber::DiskFull;
+        case EDQUOT:
+            return ErrorNumber::DiskFull;
         case ENAMETOOLONG:
-        case EINVAL: return ErrorNumber::BadName;
-        case EISDIR: return ErrorNumber::PathAccess;
-        case ENOMEM: return ErrorNumber::OutOfMemory;
-        default: return ErrorNumber::DeviceIo;
+        case EINVAL:
+            return ErrorNumber::BadName;
+        case EISDIR:
+            return ErrorNumber::PathAccess;
+        case ENOMEM:
+            return ErrorNumber::OutOfMemory;
+        default:
+            return ErrorNumber::DeviceIo;
     }
 }
 
@@ -272,7 +280,9 @@ void RemoveFile(std::string_view path) {
     if (::unlink(target.c_str()) != 0 && errno != ENOENT) Fail(errno, path, "cannot delete");
 }
 
-TextFileReader::~TextFileReader() { Close(); }
+TextFileReader::~TextFileReader() {
+    Close();
+}
 
 TextCoding FileTextCoding(std::string_view path, TextKind kind) {
     BlockFileReader reader(path);

@@ -58,12 +58,12 @@ TextCoding FileTextCoding(std::string_view path, TextKind kind);
 // How a text file's bytes become the lines read.
 struct TextReading {
     TextCoding coding = TextCoding::Cp437;  // UTF-8 is read as CP437
-    bool endsAtEofMark = false;  // art: ^Z ends it, a SAUCE record after it is not read
+    bool endsAtEofMark = false;             // art: ^Z ends it, a SAUCE record after it is not read
 };
 
 // A text file read line by line and kept open (articles, screen files).
 class TextFileReader {
-public:
+  public:
     TextFileReader() = default;
     explicit TextFileReader(std::string_view path) { Open(path); }
     ~TextFileReader();
@@ -90,7 +90,7 @@ public:
     int64_t SkipLinesWithout(const std::function<size_t(std::string_view)>& find,
                              int64_t mostLines);
 
-private:
+  private:
     bool Fill();
     bool ReadFilePiece(std::string& piece, bool& lineEnded, size_t mostBytes);
     int fd_ = -1;

@@ -7,7 +7,7 @@
 #include "terminal/key_texts.h"
 
 class Keyboard {
-public:
+  public:
     virtual ~Keyboard() = default;
     virtual std::string ReadKey() = 0;  // never waits
     virtual int Fd() const = 0;         // -1 when there is no keyboard

@@ -98,7 +98,8 @@ std::string CommandText(const ChildProgram& program) {
     std::string text;
     for (const std::string& word : program.argv) {
         if (!text.empty()) text += ' ';
-        const bool plain = !word.empty() && word.find_first_not_of(kPlainShellCharacters) == std::string::npos;
+        const bool plain =
+            !word.empty() && word.find_first_not_of(kPlainShellCharacters) == std::string::npos;
         text += plain ? word : ShellQuote(word);
     }
     return text;
@@ -106,7 +107,8 @@ std::string CommandText(const ChildProgram& program) {
 
 // Starts the program with the sysop's terminal handed over, and takes it back.
 int Spawn(const ChildProgram& program, const ChildStreams& streams, const ChildWatch& watch,
-          ChildEnd& end, const std::function<void()>& release, const std::function<void()>& retake) {
+          ChildEnd& end, const std::function<void()>& release,
+          const std::function<void()>& retake) {
     if (release) release();
     if (TraceOn()) Trace("child: " + CommandText(program) + ": started");
     const int status = Start(program, streams, watch, end);

@@ -13,7 +13,7 @@ struct ChildWatch {
 enum class ChildEnd { Exited, CallerGone, TimeUp };
 
 class Processes {
-public:
+  public:
     virtual ~Processes() = default;
     // Runs commandLine through /bin/sh -c and waits. callerFd >= 0 becomes the
     // child's stdin and stdout (a Zmodem sender reaches the caller that way);

@@ -44,7 +44,8 @@ unsigned ReadyBits(const pollfd (&fds)[6]) {
     if (fds[1].revents & POLLOUT) ready |= kLineWritable;
     if (fds[2].revents & POLLIN) ready |= kKeyPressed;
     if (fds[3].revents & POLLIN) ready |= kChildEnded;
-    if ((fds[4].revents & (POLLRDHUP | POLLHUP | POLLERR)) || (fds[1].revents & (POLLHUP | POLLERR)))
+    if ((fds[4].revents & (POLLRDHUP | POLLHUP | POLLERR)) ||
+        (fds[1].revents & (POLLHUP | POLLERR)))
         ready |= kFarEndGone;
     return ready;
 }
@@ -52,8 +53,8 @@ unsigned ReadyBits(const pollfd (&fds)[6]) {
 }  // namespace
 
 unsigned RealClock::Wait(const WaitSet& set) {
-    pollfd fds[6] = {{set.readFd, POLLIN, 0},     {set.writeFd, POLLOUT, 0},
-                     {set.keyboardFd, POLLIN, 0}, {set.childFd, POLLIN, 0},
+    pollfd fds[6] = {{set.readFd, POLLIN, 0},      {set.writeFd, POLLOUT, 0},
+                     {set.keyboardFd, POLLIN, 0},  {set.childFd, POLLIN, 0},
                      {set.hangUpFd, POLLRDHUP, 0}, {SignalWakeFd(), POLLIN, 0}};
     while (!HangupSignalled()) {
         int timeoutMilliseconds = -1;
@@ -63,7 +64,7 @@ unsigned RealClock::Wait(const WaitSet& set) {
             timeoutMilliseconds = static_cast<int>(std::min<long long>(left, INT_MAX));
         }
         const int ready = poll(fds, 6, timeoutMilliseconds);
-        if (ready < 0) return 0;  // a signal interrupted
+        if (ready < 0) return 0;   // a signal interrupted
         if (ready == 0) continue;  // the deadline, or a millisecond short of it
         // A descriptor closed under us would wake every poll: it is left out of
         // this wait and the caller finds out through its own checks.

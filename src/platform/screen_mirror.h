@@ -7,7 +7,7 @@
 class VirtualScreen;
 
 class ScreenMirror {
-public:
+  public:
     virtual ~ScreenMirror() = default;
     virtual void Present(const VirtualScreen& screen) = 0;  // draw what changed
     virtual void Suspend() = 0;  // hand the terminal back (shell, child program)
@@ -22,7 +22,7 @@ public:
 };
 
 class NoMirror : public ScreenMirror {
-public:
+  public:
     void Present(const VirtualScreen&) override {}
     void Suspend() override {}
     void Resume() override {}

@@ -18,11 +18,16 @@ enum class LineKind { None, Terminal, Socket, Pipe, Other };
 // "a terminal", "a socket", "a pipe", "no open descriptor", "not a caller's line".
 inline const char* LineKindName(LineKind kind) {
     switch (kind) {
-        case LineKind::Terminal: return "a terminal";
-        case LineKind::Socket: return "a socket";
-        case LineKind::Pipe: return "a pipe";
-        case LineKind::None: return "no open descriptor";
-        case LineKind::Other: break;
+        case LineKind::Terminal:
+            return "a terminal";
+        case LineKind::Socket:
+            return "a socket";
+        case LineKind::Pipe:
+            return "a pipe";
+        case LineKind::None:
+            return "no open descriptor";
+        case LineKind::Other:
+            break;
     }
     return "no socket, terminal or pipe";
 }
@@ -30,7 +35,7 @@ inline const char* LineKindName(LineKind kind) {
 // Every call is pure: a line states each one, and a line over another line
 // (line/forwarding_line.h) forwards what it does not change.
 class SerialLine {
-public:
+  public:
     virtual ~SerialLine() = default;
     // COM port 1..4 (mapped to a device by QUILLO_COM<n>); irq is accepted and
     // ignored on Linux. False when the device cannot be opened.

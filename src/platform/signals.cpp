@@ -26,8 +26,7 @@ void OnHangupSignal(int) {
 }
 
 // No SA_RESTART: a blocking write to a stalled line must return on SIGHUP.
-void SetDisposition(int signalNumber, void (*handler)(int),
-                    struct sigaction* previous = nullptr) {
+void SetDisposition(int signalNumber, void (*handler)(int), struct sigaction* previous = nullptr) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <clocale>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -286,7 +286,8 @@ void TerminalView::SetUpLooks() {
                  static_cast<short>(style.colourPair), nullptr);
     }
     for (int code = 0; code < 256; ++code)
-        looks_->glyph[code] = static_cast<wchar_t>(GlyphShown(static_cast<uint8_t>(code), unicode_));
+        looks_->glyph[code] =
+            static_cast<wchar_t>(GlyphShown(static_cast<uint8_t>(code), unicode_));
 }
 
 void TerminalView::DrawRun(const CellChange* first, int count) {

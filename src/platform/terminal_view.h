@@ -27,7 +27,7 @@ struct ConsoleChoice {
     bool operator==(const ConsoleChoice&) const = default;
 };
 
-struct screen;  // ncurses' SCREEN
+struct screen;     // ncurses' SCREEN
 struct CellLooks;  // the ncurses cell of every glyph and attribute
 
 class TerminalView : public ScreenMirror {

@@ -101,8 +101,7 @@ std::string DescribeDescriptor(int fd) {
     }
     if (isatty(fd)) {
         char name[256];
-        return ttyname_r(fd, name, sizeof name) == 0 ? std::string("terminal ") + name
-                                                      : "terminal";
+        return ttyname_r(fd, name, sizeof name) == 0 ? std::string("terminal ") + name : "terminal";
     }
     if (S_ISFIFO(info.st_mode)) return "pipe";
     if (S_ISCHR(info.st_mode)) return "character device";

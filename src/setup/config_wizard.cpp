@@ -72,8 +72,8 @@ void ConfigWizard(SetupSession& session) {
     AskArchiver(session);
     WriteLine(platform);
 
-    const SysopConfig old = FileExists(kSysopConfigFile) ? ReadSysopConfig(kSysopConfigFile)
-                                                         : FirstSysopConfig();
+    const SysopConfig old =
+        FileExists(kSysopConfigFile) ? ReadSysopConfig(kSysopConfigFile) : FirstSysopConfig();
     WriteSysopConfig(kSysopConfigFile, SysopConfig{download, old.protocolCommand,
                                                    old.protocolArguments, session.archiverCommand});
 }

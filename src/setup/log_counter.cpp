@@ -208,8 +208,8 @@ struct Tally {
 // The texts of the given length that end at end; tail is FoldedTail there.
 // Inlined, as CountTextsAt is: a call at every counted line costs its tenth.
 [[gnu::always_inline]] inline void CountLength(const Matcher& m, Tally& tally,
-                                               const unsigned char* data, size_t end,
-                                               size_t length, uint64_t tail, uint64_t line) {
+                                               const unsigned char* data, size_t end, size_t length,
+                                               uint64_t tail, uint64_t line) {
     uint64_t last = BackWord(data, end, length, 0, tail);
     uint64_t before = length > 8 ? BackWord(data, end, length, 1, tail) : 0;
     uint64_t hash = TextHash(length, last, before);
@@ -262,8 +262,8 @@ inline uint32_t FilterBuckets(const Matcher& m, const unsigned char* data, size_
 
 // The bytes [begin, end) of data checked one by one as the last byte of a
 // text; line counts the line ends passed.
-void ScanPlain(const Matcher& m, Tally& tally, const unsigned char* data, size_t begin,
-               size_t end, uint64_t& line) {
+void ScanPlain(const Matcher& m, Tally& tally, const unsigned char* data, size_t begin, size_t end,
+               uint64_t& line) {
     for (size_t i = begin; i < end; ++i) {
         if (uint32_t buckets = FilterBuckets(m, data, i))
             CountTextsAt(m, tally, data, i + 1, buckets, line);
@@ -285,10 +285,9 @@ inline void TakeStep(const Matcher& m, Tally& tally, const unsigned char* data, 
 }
 
 __attribute__((target("ssse3,popcnt"))) void ScanSse(const Matcher& m, Tally& tally,
-                                                      const unsigned char* data, size_t begin,
-                                                      size_t end, uint64_t& line) {
-    const __m128i nibble = _mm_set1_epi8(0x0F), lf = _mm_set1_epi8('\n'),
-                  cr = _mm_set1_epi8('\r');
+                                                     const unsigned char* data, size_t begin,
+                                                     size_t end, uint64_t& line) {
+    const __m128i nibble = _mm_set1_epi8(0x0F), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
     __m128i lo[kAnchorBytes], hi[kAnchorBytes];
     for (size_t k = 0; k < kAnchorBytes; ++k) {
         lo[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(m.lo[k]));
@@ -307,10 +306,11 @@ __attribute__((target("ssse3,popcnt"))) void ScanSse(const Matcher& m, Tally& ta
             __m128i high = _mm_shuffle_epi8(hi[k], _mm_and_si128(_mm_srli_epi16(last, 4), nibble));
             buckets = _mm_and_si128(buckets, _mm_and_si128(low, high));
         }
-        uint32_t passed = 0xFFFFu & ~static_cast<uint32_t>(_mm_movemask_epi8(
-                                        _mm_cmpeq_epi8(buckets, _mm_setzero_si128())));
-        uint32_t ends = static_cast<uint32_t>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(last, lf), _mm_cmpeq_epi8(last, cr))));
+        uint32_t passed =
+            0xFFFFu &
+            ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(buckets, _mm_setzero_si128())));
+        uint32_t ends = static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(last, lf), _mm_cmpeq_epi8(last, cr))));
         if (passed) _mm_store_si128(reinterpret_cast<__m128i*>(bucketsAt), buckets);
         TakeStep(m, tally, data, i, passed, bucketsAt, ends, line);
     }
@@ -334,8 +334,8 @@ inline void CheckCandidates(const Matcher& m, Tally& tally, const unsigned char*
 }
 
 __attribute__((target("avx2,popcnt,bmi"))) void ScanAvx2(const Matcher& m, Tally& tally,
-                                                          const unsigned char* data, size_t begin,
-                                                          size_t end, uint64_t& line) {
+                                                         const unsigned char* data, size_t begin,
+                                                         size_t end, uint64_t& line) {
     const __m256i nibble = _mm256_set1_epi8(0x0F), lf = _mm256_set1_epi8('\n'),
                   cr = _mm256_set1_epi8('\r');
     __m256i lo[kAnchorBytes], hi[kAnchorBytes];
@@ -369,7 +369,8 @@ __attribute__((target("avx2,popcnt,bmi"))) void ScanAvx2(const Matcher& m, Tally
         // past the last is 32: no line end below it is lost, its entry is
         // overwritten); more are rare.
         auto put = [&](Candidate* to, uint32_t place) {
-            to->line = line + static_cast<unsigned>(std::popcount(ends & ((uint64_t{1} << place) - 1)));
+            to->line =
+                line + static_cast<unsigned>(std::popcount(ends & ((uint64_t{1} << place) - 1)));
             to->end = i + place + 1;
             to->buckets = bucketsAt[place];
         };

@@ -16,8 +16,7 @@
 // path the CPU cannot run falls back to the plain one.
 class LineTextCounter {
   public:
-    explicit LineTextCounter(const std::vector<std::string>& texts,
-                             ScanPath path = BestScanPath());
+    explicit LineTextCounter(const std::vector<std::string>& texts, ScanPath path = BestScanPath());
     ~LineTextCounter();
     void Feed(std::string_view block);
     std::vector<int64_t> Counts() const;  // one per text, in the order given

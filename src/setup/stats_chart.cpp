@@ -38,8 +38,8 @@ std::string Row(const std::string& text) {
 // Half cells of the bar, at least one for any read.
 int64_t BarHalves(int64_t reads, int64_t largest, int barColumns) {
     if (reads <= 0 || largest <= 0) return 0;
-    const double halves = std::round(2.0 * barColumns * static_cast<double>(reads) /
-                                     static_cast<double>(largest));
+    const double halves =
+        std::round(2.0 * barColumns * static_cast<double>(reads) / static_cast<double>(largest));
     return std::max<int64_t>(1, static_cast<int64_t>(halves));
 }
 

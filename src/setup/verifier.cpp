@@ -145,7 +145,8 @@ void ResetFiles(SetupSession& session) {
     PresentConsole(platform);
     RemoveMenuFiles();
     WriteMenuList("menu.cfg", EmptyMenuList());
-    for (int menu = 1; menu <= kMenuCount; ++menu) WriteMenuFile(MenuFileName(menu), EmptyMenuFile());
+    for (int menu = 1; menu <= kMenuCount; ++menu)
+        WriteMenuFile(MenuFileName(menu), EmptyMenuFile());
 }
 
 void VerifyFiles(SetupSession& session) {
@@ -170,6 +171,7 @@ std::string VerifiedText(const VerifySummary& summary) {
     std::string text = "Verified " + Counted(summary.articles, "article") + " in " +
                        Counted(static_cast<int>(summary.menus.size()), "menu") +
                        "; line counts stored in " + MenuFileNames(summary.menus) + ".";
-    if (!summary.readAsUtf8.empty()) text += " Read as UTF-8: " + NamesListed(summary.readAsUtf8) + ".";
+    if (!summary.readAsUtf8.empty())
+        text += " Read as UTF-8: " + NamesListed(summary.readAsUtf8) + ".";
     return text;
 }

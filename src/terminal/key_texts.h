@@ -15,4 +15,6 @@ constexpr char F1 = 0x3B, F2 = 0x3C, End = 0x4F, PageUp = 0x49, PageDown = 0x51,
                Delete = 0x53;
 }  // namespace ScanCode
 
-inline std::string ExtendedKey(char scanCode) { return std::string{'\0', scanCode}; }
+inline std::string ExtendedKey(char scanCode) {
+    return std::string{'\0', scanCode};
+}

@@ -17,8 +17,9 @@ std::vector<CellChange> ChangedCells(const FrameCells* shown, const FrameCells& 
     for (int row = 1; row <= rows; ++row) {
         const size_t rowStart = static_cast<size_t>((row - 1) * VirtualScreen::kColumns);
         // Most rows of a frame are as they were: one compare passes each.
-        if (shown != nullptr && std::equal(wanted.begin() + rowStart, wanted.begin() + rowStart + columns,
-                                           shown->begin() + rowStart))
+        if (shown != nullptr &&
+            std::equal(wanted.begin() + rowStart, wanted.begin() + rowStart + columns,
+                       shown->begin() + rowStart))
             continue;
         for (int column = 1; column <= columns; ++column) {
             const size_t index = (row - 1) * VirtualScreen::kColumns + (column - 1);

@@ -16,7 +16,9 @@ namespace {
 // Parameter bytes past these are dropped, as a PC console does.
 constexpr size_t kMostParameterBytes = 32;
 
-int Clamp(int value, int low, int high) { return std::max(low, std::min(high, value)); }
+int Clamp(int value, int low, int high) {
+    return std::max(low, std::min(high, value));
+}
 
 SequenceNumbers Parameters(std::string_view text) {
     SequenceNumbers numbers;
@@ -49,7 +51,9 @@ size_t WholeSequenceLength(std::string_view bytes) {
 
 }  // namespace
 
-Cell& VirtualScreen::At(int row, int column) { return cells_[(row - 1) * kColumns + (column - 1)]; }
+Cell& VirtualScreen::At(int row, int column) {
+    return cells_[(row - 1) * kColumns + (column - 1)];
+}
 
 const Cell& VirtualScreen::CellAt(int row, int column) const {
     static const Cell outside{};
@@ -57,7 +61,9 @@ const Cell& VirtualScreen::CellAt(int row, int column) const {
     return cells_[(row - 1) * kColumns + (column - 1)];
 }
 
-uint8_t VirtualScreen::CharAt(int row, int column) const { return CellAt(row, column).code; }
+uint8_t VirtualScreen::CharAt(int row, int column) const {
+    return CellAt(row, column).code;
+}
 uint8_t VirtualScreen::AttributeAt(int row, int column) const {
     return CellAt(row, column).attribute;
 }
@@ -153,8 +159,11 @@ void VirtualScreen::PutChar(uint8_t code) {
 
 void VirtualScreen::Control(uint8_t code) {
     switch (code) {
-        case 0: break;
-        case 7: ++bellCount_; break;
+        case 0:
+            break;
+        case 7:
+            ++bellCount_;
+            break;
         case 8:
             if (column_ > 1) --column_;
             pendingWrap_ = false;
@@ -163,12 +172,16 @@ void VirtualScreen::Control(uint8_t code) {
             for (int spaces = 8 - (column_ - 1) % 8; spaces > 0 && column_ <= kColumns; --spaces)
                 PutChar(' ');
             break;
-        case 10: LineFeed(); break;
+        case 10:
+            LineFeed();
+            break;
         case 13:
             column_ = 1;
             pendingWrap_ = false;
             break;
-        default: PutChar(code); break;  // other control codes show their CP437 glyph
+        default:
+            PutChar(code);
+            break;  // other control codes show their CP437 glyph
     }
     ++generation_;
 }
@@ -271,22 +284,40 @@ void VirtualScreen::RunSequence(std::string_view parameters, char final) {
         case 'f':  // HVP
             MoveCursor(std::max(1, first), std::max(1, numbers.count > 1 ? numbers.values[1] : 1));
             break;
-        case 'A': MoveCursor(std::max(row_ - count, 1), column_); break;   // CUU
-        case 'B': MoveCursor(std::min(row_ + count, kRows), column_); break;  // CUD
-        case 'C': MoveCursor(row_, std::min(column_ + count, kColumns)); break;  // CUF
-        case 'D': MoveCursor(row_, std::max(column_ - count, 1)); break;  // CUB
-        case 'K':  // EL - erase in line
-            if (first == 0) ClearCells(row_, column_, kColumns);
-            else if (first == 1) ClearCells(row_, 1, column_);
-            else if (first == 2) ClearCells(row_, 1, kColumns);
+        case 'A':
+            MoveCursor(std::max(row_ - count, 1), column_);
+            break;  // CUU
+        case 'B':
+            MoveCursor(std::min(row_ + count, kRows), column_);
+            break;  // CUD
+        case 'C':
+            MoveCursor(row_, std::min(column_ + count, kColumns));
+            break;  // CUF
+        case 'D':
+            MoveCursor(row_, std::max(column_ - count, 1));
+            break;  // CUB
+        case 'K':   // EL - erase in line
+            if (first == 0)
+                ClearCells(row_, column_, kColumns);
+            else if (first == 1)
+                ClearCells(row_, 1, column_);
+            else if (first == 2)
+                ClearCells(row_, 1, kColumns);
             break;
         case 'J':  // ED - the PC console clears the whole window for 2J
             if (first == 2) ClearWindow();
             break;
-        case 's': savedRow_ = row_, savedColumn_ = column_; break;  // SCP
-        case 'u': MoveCursor(savedRow_, savedColumn_); break;      // RCP
-        case 'm': SelectGraphicRendition(numbers); break;                 // SGR
-        default: break;  // anything else is consumed and ignored
+        case 's':
+            savedRow_ = row_, savedColumn_ = column_;
+            break;  // SCP
+        case 'u':
+            MoveCursor(savedRow_, savedColumn_);
+            break;  // RCP
+        case 'm':
+            SelectGraphicRendition(numbers);
+            break;  // SGR
+        default:
+            break;  // anything else is consumed and ignored
     }
 }
 

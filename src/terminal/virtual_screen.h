@@ -25,7 +25,7 @@ inline constexpr uint8_t kAnsiPcColourSwap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 struct SequenceNumbers;  // the numbers of one escape sequence
 
 class VirtualScreen {
-public:
+  public:
     static constexpr int kRows = 25;
     static constexpr int kColumns = 80;
     using Cells = std::array<Cell, kRows * kColumns>;  // row by row
@@ -68,7 +68,7 @@ public:
     // BEL characters written so far (the local bell).
     int BellCount() const { return bellCount_; }
 
-private:
+  private:
     void PutChar(uint8_t code);
     void LineFeed();
     void ScrollWindowUp();

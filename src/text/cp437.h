@@ -32,7 +32,9 @@ inline constexpr std::array<uint8_t, 256> kCp437UpperTable = [] {
     return table;
 }();
 
-constexpr uint8_t Cp437Upper(uint8_t code) { return kCp437UpperTable[code]; }
+constexpr uint8_t Cp437Upper(uint8_t code) {
+    return kCp437UpperTable[code];
+}
 std::string Cp437ToUpper(std::string_view cp437);
 // The code whose glyph is the character, or -1; ASCII maps to itself.
 int UnicodeToCp437(char32_t character);
@@ -59,6 +61,6 @@ class Utf8ToCp437 {
     void Finish(std::string& out);
 
     char32_t character_ = 0;
-    int pending_ = 0;      // continuation bytes still to come
+    int pending_ = 0;        // continuation bytes still to come
     char32_t smallest_ = 0;  // below this the sequence was too long (overlong)
 };

@@ -54,8 +54,9 @@ struct LaneCodes {
 };
 
 __m128i AnyOf(__m128i bytes, const __m128i codes[4]) {
-    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, codes[0]), _mm_cmpeq_epi8(bytes, codes[1])),
-                        _mm_or_si128(_mm_cmpeq_epi8(bytes, codes[2]), _mm_cmpeq_epi8(bytes, codes[3])));
+    return _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, codes[0]), _mm_cmpeq_epi8(bytes, codes[1])),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, codes[2]), _mm_cmpeq_epi8(bytes, codes[3])));
 }
 
 __attribute__((target("avx2"))) __m256i AnyOf(__m256i bytes, const __m256i codes[4]) {
@@ -90,7 +91,7 @@ size_t KeywordScan::FindSse(const unsigned char* data, size_t size, size_t& from
 }
 
 __attribute__((target("avx2,bmi"))) size_t KeywordScan::FindAvx2(const unsigned char* data,
-                                                                  size_t size, size_t& from) const {
+                                                                 size_t size, size_t& from) const {
     const LaneCodes firsts(firstCodes_), lasts(lastCodes_);
     __m256i first[4], last[4];
     for (int k = 0; k < 4; ++k) {

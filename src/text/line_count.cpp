@@ -65,7 +65,7 @@ size_t CountSse(const unsigned char* data, size_t size, LineEnds& ends, bool& cr
 // Two steps a round, so that the loads of one overlap the counting of the
 // other.
 __attribute__((target("avx2,popcnt"))) size_t CountAvx2(const unsigned char* data, size_t size,
-                                                         LineEnds& ends, bool& crBefore) {
+                                                        LineEnds& ends, bool& crBefore) {
     const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
     uint64_t carry = crBefore ? 1 : 0;
     int64_t lfs = 0, crs = 0, pairs = 0;
@@ -73,14 +73,14 @@ __attribute__((target("avx2,popcnt"))) size_t CountAvx2(const unsigned char* dat
     for (; i + 64 <= size; i += 64) {
         __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
         __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
-        uint64_t lfBits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf))) |
-                          uint64_t{static_cast<uint32_t>(
-                              _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))}
-                              << 32;
-        uint64_t crBits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, cr))) |
-                          uint64_t{static_cast<uint32_t>(
-                              _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, cr)))}
-                              << 32;
+        uint64_t lfBits =
+            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf))) |
+            uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))}
+                << 32;
+        uint64_t crBits =
+            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, cr))) |
+            uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, cr)))}
+                << 32;
         lfs += std::popcount(lfBits);
         crs += std::popcount(crBits);
         pairs += std::popcount(((crBits << 1) | carry) & lfBits);

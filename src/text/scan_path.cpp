@@ -18,7 +18,7 @@ bool CpuRuns(ScanPath path) {
 }
 
 ScanPath BestScanPath() {
-    static const ScanPath best = CpuRuns(ScanPath::Avx2) ? ScanPath::Avx2
+    static const ScanPath best = CpuRuns(ScanPath::Avx2)  ? ScanPath::Avx2
                                  : CpuRuns(ScanPath::Sse) ? ScanPath::Sse
                                                           : ScanPath::Plain;
     return best;

@@ -18,7 +18,9 @@ std::string TrimLeft(std::string_view text) {
     return std::string(text.substr(start));
 }
 
-std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
+std::string Trim(std::string_view text) {
+    return TrimLeft(TrimRight(text));
+}
 
 std::string ToUpper(std::string_view text) {
     std::string result(text);
@@ -34,7 +36,9 @@ std::string ToLower(std::string_view text) {
     return result;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) { return ToUpper(a) == ToUpper(b); }
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return ToUpper(a) == ToUpper(b);
+}
 
 std::string PrintedNumber(int64_t value) {
     std::string digits = std::to_string(value < 0 ? -value : value);
@@ -70,7 +74,9 @@ int64_t RoundHalfEven(double value) {
     return static_cast<int64_t>(std::nearbyint(value));  // default mode rounds halves to even
 }
 
-int64_t LeadingNumber(std::string_view text) { return RoundHalfEven(LeadingNumberValue(text)); }
+int64_t LeadingNumber(std::string_view text) {
+    return RoundHalfEven(LeadingNumberValue(text));
+}
 
 namespace {
 

@@ -11,11 +11,11 @@
 
 #include "text/date_time.h"
 
-std::string Trim(std::string_view text);       // blanks (space) at both ends
+std::string Trim(std::string_view text);  // blanks (space) at both ends
 std::string TrimRight(std::string_view text);
 std::string TrimLeft(std::string_view text);
-std::string ToUpper(std::string_view text);    // a-z only
-std::string ToLower(std::string_view text);    // A-Z only
+std::string ToUpper(std::string_view text);  // a-z only
+std::string ToLower(std::string_view text);  // A-Z only
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
 // " 45", "-5": a number with a leading blank when non-negative, as the drop
@@ -31,9 +31,9 @@ int64_t LeadingNumber(std::string_view text);
 int64_t RoundHalfEven(double value);
 // Two-digit and four-digit forms used by dates and times.
 std::string TwoDigits(int value);
-std::string DateText(const CalendarDate& date);  // MM-DD-YYYY
-std::string TimeText(const TimeOfDay& time);     // HH:MM:SS
-std::string HhMmText(const TimeOfDay& time);     // HH:MM
+std::string DateText(const CalendarDate& date);    // MM-DD-YYYY
+std::string TimeText(const TimeOfDay& time);       // HH:MM:SS
+std::string HhMmText(const TimeOfDay& time);       // HH:MM
 std::string MmDdYyText(const CalendarDate& date);  // MM-DD-YY
 
 // The last n characters (the whole text when shorter), and the text without them.

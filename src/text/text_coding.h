@@ -29,10 +29,10 @@ class TextCodingScan {
   private:
     void FeedByte(uint8_t byte);
 
-    std::string head_;            // the first bytes, up to a mark's length
+    std::string head_;  // the first bytes, up to a mark's length
     bool valid_ = true;
     bool beyondAscii_ = false;
-    int pending_ = 0;             // continuation bytes still to come
+    int pending_ = 0;                   // continuation bytes still to come
     uint8_t low_ = 0x80, high_ = 0xBF;  // the next continuation byte's range
 };
 

@@ -100,8 +100,7 @@ std::string FakeProcesses::GetEnv(const std::string& name) {
     return "";
 }
 
-FakeDoor::FakeDoor()
-    : platform{line, screen, mirror, keyboard, clock, processes}, door(platform) {
+FakeDoor::FakeDoor() : platform{line, screen, mirror, keyboard, clock, processes}, door(platform) {
     clock.wakes = [this] {
         return !line.incoming.empty() || !keyboard.keys.empty() || !line.carrier ||
                (line.stalled == false && !line.pending.empty());

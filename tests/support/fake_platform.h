@@ -13,7 +13,7 @@
 
 // Records every byte sent; feeds scripted bytes; hangs up when told.
 class FakeSerialLine : public SerialLine {
-public:
+  public:
     bool Open(int16_t comPort, int16_t irq) override;
     bool OpenNamed(const std::string& name) override;
     void Close() override { open = false; }
@@ -39,7 +39,9 @@ public:
     int HandToChild() override { return fd; }
     void TakeBackFromChild() override {}
 
-    void Feed(std::string_view bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
+    void Feed(std::string_view bytes) {
+        incoming.insert(incoming.end(), bytes.begin(), bytes.end());
+    }
     void HangUp() { carrier = false; }
     // Runs after every send that reached the caller: a terminal's answer.
     std::function<void(std::string_view)> onSend;
@@ -55,16 +57,16 @@ public:
     bool openSucceeds = true;
     int opens = 0;
     int16_t lastComPort = 0, lastIrq = 0;
-    std::vector<std::string> namedOpens;    // every OpenNamed, in order
+    std::vector<std::string> namedOpens;     // every OpenNamed, in order
     std::vector<std::string> namesThatOpen;  // OpenNamed succeeds for these only
-    std::map<std::string, LineKind> kinds;    // what "stdio" and "fd:<N>" are; None if not here
+    std::map<std::string, LineKind> kinds;   // what "stdio" and "fd:<N>" are; None if not here
     std::vector<bool> dtrChanges;
     int fd = -1;  // handed to a child program as the caller's line
     CallerCharset charset = CallerCharset::Cp437;
 };
 
 class FakeKeyboard : public Keyboard {
-public:
+  public:
     std::string ReadKey() override;
     int Fd() const override { return -1; }
     void Press(std::string key) { keys.push_back(std::move(key)); }
@@ -73,7 +75,7 @@ public:
 
 // Advances only when told, or when the door waits.
 class FakeClock : public Clock {
-public:
+  public:
     TimeOfDay Now() override { return time; }
     CalendarDate Today() override { return date; }
     void WaitSeconds(int seconds) override {
@@ -113,16 +115,19 @@ public:
     // Runs after every wait: a test's script of what happens at which time.
     std::function<void()> afterWait;
     std::function<long long()> nextInputAt;
-    std::function<bool()> wakes;  // FakeDoor: a byte, a key, a hang-up
-    int waits = 0;                // calls of Wait
+    std::function<bool()> wakes;        // FakeDoor: a byte, a key, a hang-up
+    int waits = 0;                      // calls of Wait
     long long carriedMilliseconds = 0;  // of a second not yet passed
 };
 
 class FakeProcesses : public Processes {
-public:
+  public:
     int RunCommand(const std::string& commandLine, int callerFd, const ChildWatch& watch) override;
     ChildEnd LastChildEnd() const override { return end; }
-    int RunShell() override { ++shells; return 0; }
+    int RunShell() override {
+        ++shells;
+        return 0;
+    }
     std::string GetEnv(const std::string& name) override;
 
     std::vector<std::string> commands;
@@ -135,7 +140,7 @@ public:
 };
 
 class FakeMirror : public ScreenMirror {
-public:
+  public:
     void Present(const VirtualScreen&) override { ++presents; }
     void Suspend() override { ++suspends; }
     void Resume() override { ++resumes; }

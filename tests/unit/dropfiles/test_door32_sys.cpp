@@ -1,21 +1,20 @@
 #include "dropfiles/door32_sys.h"
-
 #include "text_drop_file_test.h"
 
 namespace {
 
 const std::vector<std::string> kDoor32 = {
-    "2",             // 1 telnet
-    "7",             // 2 socket handle
-    "115200",        // 3
-    "Night Owl 3",   // 4 BBS id
-    "41",            // 5 user record
-    "Jane Caller",   // 6 real name
-    "Janie",         // 7 alias
-    "110",           // 8 security level
-    "52",            // 9 minutes left
-    "1",             // 10 ANSI
-    "3",             // 11 node
+    "2",            // 1 telnet
+    "7",            // 2 socket handle
+    "115200",       // 3
+    "Night Owl 3",  // 4 BBS id
+    "41",           // 5 user record
+    "Jane Caller",  // 6 real name
+    "Janie",        // 7 alias
+    "110",          // 8 security level
+    "52",           // 9 minutes left
+    "1",            // 10 ANSI
+    "3",            // 11 node
 };
 
 std::string LfLines(const std::vector<std::string>& lines) {
@@ -66,8 +65,8 @@ TEST_F(Door32SysTest, FillsTheCallerWithCrLfOrLfLinesAndIsNeverWrittenBack) {
 
 TEST(ParseDoor32Sys, EmulationAsANumberOrAWord) {
     const std::pair<const char*, int16_t> cases[] = {
-        {"0", 0}, {"1", 1}, {"2", 2}, {"4", 4}, {"ANSI", 1}, {"ansi", 1}, {"ASCII", 0},
-        {"Ascii", 0}, {"9", 4}, {"-1", 0}, {"RIP", 0},
+        {"0", 0},     {"1", 1},     {"2", 2}, {"4", 4},  {"ANSI", 1}, {"ansi", 1},
+        {"ASCII", 0}, {"Ascii", 0}, {"9", 4}, {"-1", 0}, {"RIP", 0},
     };
     for (const auto& [text, emulation] : cases)
         EXPECT_EQ(ParseDoor32Sys(With(10, text)).emulation, emulation) << text;
@@ -106,10 +105,14 @@ TEST(ParseDoor32Sys, WwivGivesTheTimeLeftInSeconds) {
         int16_t minutesLeft;
     };
     const Case cases[] = {
-        {"WWIV 5.9.0.3677", "15000", 250}, {"WWIV", "3540", 59},
-        {"wwiv 5.7", "59", 0},             {"WWIV 5.9", "99999999999", INT16_MAX},
-        {"Night Owl 3", "15000", 15000},   {"WWIVnet Node", "120", 120},
-        {"Mystic WWIV bridge", "45", 45},  {"", "45", 45},
+        {"WWIV 5.9.0.3677", "15000", 250},
+        {"WWIV", "3540", 59},
+        {"wwiv 5.7", "59", 0},
+        {"WWIV 5.9", "99999999999", INT16_MAX},
+        {"Night Owl 3", "15000", 15000},
+        {"WWIVnet Node", "120", 120},
+        {"Mystic WWIV bridge", "45", 45},
+        {"", "45", 45},
     };
     for (const Case& c : cases) {
         auto lines = With(4, c.bbsId);

@@ -114,12 +114,12 @@ TEST_F(UserinfoDatTest, OverridesDoorSysAndOnlyDoorSysIsWrittenBack) {
     SpendMinutes(10);
     WriteDropFile(door());
     EXPECT_EQ(dir.Get("door.sys"), CrLfLines(With(kDoorSys, {{10, "MARY JONES"},
-                                                        {19, "30"},
-                                                        {36, "MJ"},
-                                                        {38, "Y"},
-                                                        {39, "N"},
-                                                        {43, "12/18/92"},
-                                                        {44, "09:58"}})));
+                                                             {19, "30"},
+                                                             {36, "MJ"},
+                                                             {38, "Y"},
+                                                             {39, "N"},
+                                                             {43, "12/18/92"},
+                                                             {44, "09:58"}})));
     EXPECT_EQ(dir.Get("userinfo.dat"), CrLfLines(kUserinfo));
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"door.sys", "userinfo.dat"}));
 }

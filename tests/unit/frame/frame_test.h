@@ -68,7 +68,9 @@ class FrameTest : public ::testing::Test {
         bytes << in.rdbuf();
         return bytes.str();
     }
-    bool Exists(const std::string& name) const { return std::filesystem::exists(scratch_.path() / name); }
+    bool Exists(const std::string& name) const {
+        return std::filesystem::exists(scratch_.path() / name);
+    }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(scratch_.path()))

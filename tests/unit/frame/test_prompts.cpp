@@ -141,14 +141,14 @@ TEST_F(PromptTest, StatusRowsComeBackAfterAFileClearedThem) {
 
 struct ArtLinesCase {
     const char* name;
-    std::string file;  // saved by the artist's editor, CR LF after each row
-    std::string sent;  // from the first line on, up to the NUL after the picture
+    std::string file;               // saved by the artist's editor, CR LF after each row
+    std::string sent;               // from the first line on, up to the NUL after the picture
     std::vector<std::string> rows;  // the sysop's copy, from row 1
 };
 
 const std::string kFullRow = std::string(79, '#') + "|";
-const std::string kSauce = std::string(1, '\x1A') + "SAUCE00Picture by someone" +
-                           std::string(96, ' ');
+const std::string kSauce =
+    std::string(1, '\x1A') + "SAUCE00Picture by someone" + std::string(96, ' ');
 
 class ArtLinesTest : public PromptTest, public ::testing::WithParamInterface<ArtLinesCase> {};
 
@@ -165,27 +165,42 @@ TEST_P(ArtLinesTest, EachRowWhereTheArtistPutIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ArtLinesTest,
-    ::testing::Values(
-        ArtLinesCase{"ShortRowsKeepTheirEnds", "\x1b[s\x1b[31mRED LINE ONE\r\nplain line two\r\n",
-                     "\x1b[s\x1b[31mRED LINE ONE\r\nplain line two",
-                     {"RED LINE ONE", "plain line two"}},
-        ArtLinesCase{"AFullRowHasMovedOnAlready", "\x1b[s" + kFullRow + "\r\nnext\r\n",
-                     "\x1b[s" + kFullRow + "next", {kFullRow, "next"}},
-        ArtLinesCase{"AFullRowThenItsColourReset",
-                     "\x1b[s" + kFullRow + "\x1b[0m\r\nnext\r\n",
-                     "\x1b[s" + kFullRow + "\x1b[0mnext", {kFullRow, "next"}},
-        ArtLinesCase{"TwoFullRowsInOneLine", "\x1b[s" + kFullRow + kFullRow + "\r\nnext\r\n",
-                     "\x1b[s" + kFullRow + kFullRow + "next", {kFullRow, kFullRow, "next"}},
-        ArtLinesCase{"RowsPlacedByCursorMoves",
-                     "\x1b[s\x1b[3;5Hthree\r\n\x1b[1;33m\x1b[2;1Htwo\r\n\x1b[2Jone\r\n",
-                     "\x1b[s\x1b[3;5Hthree\x1b[1;33m\x1b[2;1Htwo\x1b[2Jone", {"one"}},
-        ArtLinesCase{"ARelativeMoveStartsFromTheNextRow", "\x1b[sA\r\n\x1b[3Cb\r\n",
-                     "\x1b[sA\r\n\x1b[3Cb", {"A", "   b"}},
-        ArtLinesCase{"EndsAtTheEofMark", "\x1b[s\x1b[1;1Hart\r\n" + kSauce,
-                     "\x1b[s\x1b[1;1Hart", {"art", ""}},
-        ArtLinesCase{"EofMarkInsideALine", "\x1b[sone\r\ntwo" + kSauce + "\r\nthree\r\n",
-                     "\x1b[sone\r\ntwo", {"one", "two", ""}}),
-    [](const ::testing::TestParamInfo<ArtLinesCase>& test) { return std::string(test.param.name); });
+    ::testing::Values(ArtLinesCase{"ShortRowsKeepTheirEnds",
+                                   "\x1b[s\x1b[31mRED LINE ONE\r\nplain line two\r\n",
+                                   "\x1b[s\x1b[31mRED LINE ONE\r\nplain line two",
+                                   {"RED LINE ONE", "plain line two"}},
+                      ArtLinesCase{"AFullRowHasMovedOnAlready",
+                                   "\x1b[s" + kFullRow + "\r\nnext\r\n",
+                                   "\x1b[s" + kFullRow + "next",
+                                   {kFullRow, "next"}},
+                      ArtLinesCase{"AFullRowThenItsColourReset",
+                                   "\x1b[s" + kFullRow + "\x1b[0m\r\nnext\r\n",
+                                   "\x1b[s" + kFullRow + "\x1b[0mnext",
+                                   {kFullRow, "next"}},
+                      ArtLinesCase{"TwoFullRowsInOneLine",
+                                   "\x1b[s" + kFullRow + kFullRow + "\r\nnext\r\n",
+                                   "\x1b[s" + kFullRow + kFullRow + "next",
+                                   {kFullRow, kFullRow, "next"}},
+                      ArtLinesCase{
+                          "RowsPlacedByCursorMoves",
+                          "\x1b[s\x1b[3;5Hthree\r\n\x1b[1;33m\x1b[2;1Htwo\r\n\x1b[2Jone\r\n",
+                          "\x1b[s\x1b[3;5Hthree\x1b[1;33m\x1b[2;1Htwo\x1b[2Jone",
+                          {"one"}},
+                      ArtLinesCase{"ARelativeMoveStartsFromTheNextRow",
+                                   "\x1b[sA\r\n\x1b[3Cb\r\n",
+                                   "\x1b[sA\r\n\x1b[3Cb",
+                                   {"A", "   b"}},
+                      ArtLinesCase{"EndsAtTheEofMark",
+                                   "\x1b[s\x1b[1;1Hart\r\n" + kSauce,
+                                   "\x1b[s\x1b[1;1Hart",
+                                   {"art", ""}},
+                      ArtLinesCase{"EofMarkInsideALine",
+                                   "\x1b[sone\r\ntwo" + kSauce + "\r\nthree\r\n",
+                                   "\x1b[sone\r\ntwo",
+                                   {"one", "two", ""}}),
+    [](const ::testing::TestParamInfo<ArtLinesCase>& test) {
+        return std::string(test.param.name);
+    });
 
 struct ScreenCodingCase {
     const char* name;

@@ -246,20 +246,50 @@ TEST_F(StartUpTest, TheLineDoor32SysHandsOver) {
         bool comPortOpened;
     };
     const Case cases[] = {
-        {"telnet socket", "2", "6", {{"fd:6", K::Socket}, {"stdio", K::Terminal}}, "", {"fd:6"},
+        {"telnet socket",
+         "2",
+         "6",
+         {{"fd:6", K::Socket}, {"stdio", K::Terminal}},
+         "",
+         {"fd:6"},
          false},
-        {"comm type 0 with a socket", "0", "6", {{"fd:6", K::Socket}, {"stdio", K::Other}}, "",
-         {"fd:6"}, false},
-        {"WWIV STDIO: a socket, the streams a terminal", "0", "6",
-         {{"fd:6", K::Socket}, {"stdio", K::Terminal}}, "", {"stdio"}, false},
+        {"comm type 0 with a socket",
+         "0",
+         "6",
+         {{"fd:6", K::Socket}, {"stdio", K::Other}},
+         "",
+         {"fd:6"},
+         false},
+        {"WWIV STDIO: a socket, the streams a terminal",
+         "0",
+         "6",
+         {{"fd:6", K::Socket}, {"stdio", K::Terminal}},
+         "",
+         {"stdio"},
+         false},
         {"comm type 0, handle no line", "0", "9", {{"stdio", K::Pipe}}, "", {"stdio"}, false},
         {"comm type 0, no handle", "0", "", {}, "", {"stdio"}, false},
-        {"ENiGMA: handle -1, the streams a pipe", "2", "-1", {{"stdio", K::Pipe}}, "", {"stdio"},
+        {"ENiGMA: handle -1, the streams a pipe",
+         "2",
+         "-1",
+         {{"stdio", K::Pipe}},
+         "",
+         {"stdio"},
          false},
-        {"handle a file, the streams a socket", "2", "4", {{"fd:4", K::Other}, {"stdio", K::Socket}},
-         "", {"stdio"}, false},
-        {"handle no line, QUILLO_COM1 set", "2", "-1", {{"stdio", K::Terminal}}, "/dev/ttyUSB0",
-         {}, true},
+        {"handle a file, the streams a socket",
+         "2",
+         "4",
+         {{"fd:4", K::Other}, {"stdio", K::Socket}},
+         "",
+         {"stdio"},
+         false},
+        {"handle no line, QUILLO_COM1 set",
+         "2",
+         "-1",
+         {{"stdio", K::Terminal}},
+         "/dev/ttyUSB0",
+         {},
+         true},
         {"serial, handle no line, QUILLO_COM1 set", "1", "3", {}, "/dev/ttyS1", {}, true},
     };
     for (const Case& c : cases) {
@@ -289,7 +319,8 @@ TEST_F(StartUpTest, ALineDoor32SysCannotGiveIsNamedInTheFault) {
         int opens;
     };
     const Case cases[] = {
-        {"9", {{"stdio", LineKind::Other}},
+        {"9",
+         {{"stdio", LineKind::Other}},
          "no line for the caller (DOOR32.SYS comm type 2, handle 9: no open descriptor; the "
          "standard streams are no terminal, socket or pipe, and QUILLO_COM1 names no device)",
          0},
@@ -367,16 +398,13 @@ TEST_F(StartUpTest, LocalCallerHasAnsiWithoutAsking) {
 
 TEST(CharsetProbe, DecisionFromTheCursorReport) {
     const std::pair<const char*, CallerCharset> cases[] = {
-        {"[1;1R", CallerCharset::Utf8},    // U+FEFF has no width
-        {"[24;2R", CallerCharset::Utf8},   // one cell for it: still one character
-        {"[1;4R", CallerCharset::Cp437},   // three glyphs drawn
-        {"[1;3R", CallerCharset::Cp437},
-        {"[1;10R", CallerCharset::Cp437},
-        {"[1;R", CallerCharset::Cp437},
-        {"[1R", CallerCharset::Cp437},
-        {"[1;1", CallerCharset::Cp437},    // cut off
-        {"[1;1xR", CallerCharset::Cp437},
-        {"", CallerCharset::Cp437},        // no answer
+        {"[1;1R", CallerCharset::Utf8},   // U+FEFF has no width
+        {"[24;2R", CallerCharset::Utf8},  // one cell for it: still one character
+        {"[1;4R", CallerCharset::Cp437},  // three glyphs drawn
+        {"[1;3R", CallerCharset::Cp437},  {"[1;10R", CallerCharset::Cp437},
+        {"[1;R", CallerCharset::Cp437},   {"[1R", CallerCharset::Cp437},
+        {"[1;1", CallerCharset::Cp437},                                // cut off
+        {"[1;1xR", CallerCharset::Cp437}, {"", CallerCharset::Cp437},  // no answer
     };
     for (const auto& [report, charset] : cases)
         EXPECT_EQ(CharsetFromCursorReport(report), charset) << report;
@@ -414,14 +442,14 @@ const std::string kBothProbes = " \x1b[6n\r\xEF\xBB\xBF\x1b[6n\r\x1b[K";
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, AutoCharsetTest,
-    ::testing::Values(
-        CharsetProbeCase{"Utf8Terminal", "\x1b[1;2R", "\x1b[1;1R", CallerCharset::Utf8, kBothProbes},
-        CharsetProbeCase{"Cp437Terminal", "\x1b[1;2R", "\x1b[1;4R", CallerCharset::Cp437,
-                         kBothProbes},
-        CharsetProbeCase{"SecondRequestUnanswered", "\x1b[1;2R", nullptr, CallerCharset::Cp437,
-                         kBothProbes},
-        // A terminal without ANSI would show the probe's bytes: it is not asked.
-        CharsetProbeCase{"NoAnsi", "", nullptr, CallerCharset::Cp437, " \x1b[6n"}),
+    ::testing::Values(CharsetProbeCase{"Utf8Terminal", "\x1b[1;2R", "\x1b[1;1R",
+                                       CallerCharset::Utf8, kBothProbes},
+                      CharsetProbeCase{"Cp437Terminal", "\x1b[1;2R", "\x1b[1;4R",
+                                       CallerCharset::Cp437, kBothProbes},
+                      CharsetProbeCase{"SecondRequestUnanswered", "\x1b[1;2R", nullptr,
+                                       CallerCharset::Cp437, kBothProbes},
+                      // A terminal without ANSI would show the probe's bytes: it is not asked.
+                      CharsetProbeCase{"NoAnsi", "", nullptr, CallerCharset::Cp437, " \x1b[6n"}),
     [](const ::testing::TestParamInfo<CharsetProbeCase>& test) {
         return std::string(test.param.name);
     });

@@ -21,12 +21,12 @@ TEST_F(ActivityLogTest, EachVisitAppendsSeparatorAndOpeningAfterTheLastVisitsLin
     OpenActivityLog(second);
     const std::string separator(65, '=');
     EXPECT_EQ(FileBytes("quillo.log"), separator +
-                                         "\r\nDOOR OPENED by Jane Reader on 12-21-1992 at "
-                                         "10:00:00\r\nARTICLE READ: A.TXT\r\nARTICLE READ: "
-                                         "A.TXT\r\n" +
-                                         separator +
-                                         "\r\nDOOR OPENED by Jane Reader on 12-21-1992 at "
-                                         "11:30:05\r\n");
+                                           "\r\nDOOR OPENED by Jane Reader on 12-21-1992 at "
+                                           "10:00:00\r\nARTICLE READ: A.TXT\r\nARTICLE READ: "
+                                           "A.TXT\r\n" +
+                                           separator +
+                                           "\r\nDOOR OPENED by Jane Reader on 12-21-1992 at "
+                                           "11:30:05\r\n");
 }
 
 // tail -f shows the log on the sysop's terminal: a caller's name and an

@@ -87,11 +87,17 @@ struct CodingCase {
 // every line as it is.
 TEST_F(ReaderTest, AnArticleWrittenInUtf8IsShownInCp437) {
     const CodingCase cases[] = {
-        {"Utf8", {"Caf\xC3\xA9 cr\xC3\xA8me", "1 \xE2\x82\xAC, \xE2\x94\x80\xE2\x94\x82"},
-         {"Caf\x82 cr\x8Ame", "1 ?, \xC4\xB3"}, TextCoding::Utf8},
-        {"Utf8WithAMark", {"\xEF\xBB\xBFplain", "na\xC3\xAFve"}, {"plain", "na\x8Bve"},
+        {"Utf8",
+         {"Caf\xC3\xA9 cr\xC3\xA8me", "1 \xE2\x82\xAC, \xE2\x94\x80\xE2\x94\x82"},
+         {"Caf\x82 cr\x8Ame", "1 ?, \xC4\xB3"},
          TextCoding::Utf8},
-        {"Cp437", {"Caf\x82 cr\x8Ame", "\xC3\xA9"}, {"Caf\x82 cr\x8Ame", "\xC3\xA9"},
+        {"Utf8WithAMark",
+         {"\xEF\xBB\xBFplain", "na\xC3\xAFve"},
+         {"plain", "na\x8Bve"},
+         TextCoding::Utf8},
+        {"Cp437",
+         {"Caf\x82 cr\x8Ame", "\xC3\xA9"},
+         {"Caf\x82 cr\x8Ame", "\xC3\xA9"},
          TextCoding::Cp437},
     };
     for (const CodingCase& c : cases) {

@@ -51,7 +51,8 @@ TEST_F(SearchTest, FindsTheKeywordWithoutRegardToCaseInsideLongerWords) {
 }
 
 TEST_F(SearchTest, TheFoundLineShowsCp437CapitalsWhereTheSetHasThem) {
-    ASSERT_EQ(Search(LinesWith(30, {{4, "Caf\x82 cr\x8Ame \xA4 \xE1"}}), "caf"), Screen::SearchChoice);
+    ASSERT_EQ(Search(LinesWith(30, {{4, "Caf\x82 cr\x8Ame \xA4 \xE1"}}), "caf"),
+              Screen::SearchChoice);
     EXPECT_EQ(library.search.foundLine, "CAF\x90 CR\x8AME \xA5 \xE1");
 }
 
@@ -177,13 +178,12 @@ TEST_P(LongLineSearchTest, FindsTheKeywordAnywhereInTheLine) {
     EXPECT_EQ(library.search.foundLine, "NEEDLE AGAIN");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LongLine, LongLineSearchTest,
-    ::testing::Values(LongLineCase{"InTheKeptBytes", 10},
-                      LongLineCase{"AcrossTwoPieces", kMostShownLineBytes - 3},
-                      LongLineCase{"PastTheKeptBytes", 700000},
-                      LongLineCase{"AtTheLineEnd", (1 << 20) - 6},
-                      LongLineCase{"NotInIt", std::string::npos}));
+INSTANTIATE_TEST_SUITE_P(LongLine, LongLineSearchTest,
+                         ::testing::Values(LongLineCase{"InTheKeptBytes", 10},
+                                           LongLineCase{"AcrossTwoPieces", kMostShownLineBytes - 3},
+                                           LongLineCase{"PastTheKeptBytes", 700000},
+                                           LongLineCase{"AtTheLineEnd", (1 << 20) - 6},
+                                           LongLineCase{"NotInIt", std::string::npos}));
 
 // The pages a search shows, "C" after "C" until it ends, against those found
 // the plain way: every line of the file upper-cased in turn, within the
@@ -284,8 +284,9 @@ INSTANTIATE_TEST_SUITE_P(
         ArticleCase{"BareLf", Article(200, "\n"), 200, "quill"},
         ArticleCase{"CrLf", Article(200, "\r\n"), 200, "QUILL"},
         ArticleCase{"LoneCr", Article(200, "\r"), 200, "quill"},
-        ArticleCase{"MixedEnds", Article(50, "\r\n") + Article(50, "\n") + Article(50, "\r") +
-                                     "\n\r\n\r\r\n\n" + Article(30, "\r\n"),
+        ArticleCase{"MixedEnds",
+                    Article(50, "\r\n") + Article(50, "\n") + Article(50, "\r") + "\n\r\n\r\r\n\n" +
+                        Article(30, "\r\n"),
                     500, "Quill"},
         ArticleCase{"LastLineWithoutAnEnd", Article(24, "\n") + "the last quill", 30, "quill"},
         ArticleCase{"LastLineWithoutAnEndNotFound", Article(24, "\n") + "the last", 25, "last"},
@@ -297,16 +298,19 @@ INSTANTIATE_TEST_SUITE_P(
         ArticleCase{"KeywordAcrossAFill", KeywordAcrossAFill(), 10000, "quill"},
         ArticleCase{"CrLfAcrossAFill", CrLfAcrossAFill(), 10000, "quill"},
         ArticleCase{"ManyFills", Article(60000, "\r\n"), 60000, "QUILL 59"},
-        ArticleCase{"ALineLongerThanASkip",
-                    "one\r\n" + kLongLine + "\r\n" + Article(60, "\r\n"), 100, "quill"},
+        ArticleCase{"ALineLongerThanASkip", "one\r\n" + kLongLine + "\r\n" + Article(60, "\r\n"),
+                    100, "quill"},
         ArticleCase{"AccentedPairs", Article(30, "\n") + "caf\x82 \x90T\x82\n" + Article(30, "\n"),
                     61, "\x90t\x82"},
         ArticleCase{"NotFound", Article(500, "\n"), 500, "needle"},
         // Written on Linux: searched in the CP437 it is shown in.
-        ArticleCase{"Utf8", Article(3000, " caf\xC3\xA9 cr\xC3\xA8me\r\n"), 3000, "99 CAF\x90 CR\x8AME"},
+        ArticleCase{"Utf8", Article(3000, " caf\xC3\xA9 cr\xC3\xA8me\r\n"), 3000,
+                    "99 CAF\x90 CR\x8AME"},
         ArticleCase{"Utf8WithAMarkFoundInTheFirstLine",
-                    "\xEF\xBB\xBFquill \xE2\x94\x80\n" + Article(60, " \xC3\xB1\n"), 61, "QUILL \xC4"},
+                    "\xEF\xBB\xBFquill \xE2\x94\x80\n" + Article(60, " \xC3\xB1\n"), 61,
+                    "QUILL \xC4"},
         ArticleCase{"Utf8KeywordAcrossAFill", KeywordAcrossAFill() + "\xC3\xA9\n", 10000, "quill"},
-        ArticleCase{"EmptyLines", std::string(5000, '\n') + "quill\n" + std::string(30, '\n'), 9000, "quill"}));
+        ArticleCase{"EmptyLines", std::string(5000, '\n') + "quill\n" + std::string(30, '\n'), 9000,
+                    "quill"}));
 
 }  // namespace

@@ -8,7 +8,9 @@
 
 namespace {
 
-const std::string kZfin = "**\x18" "B0800000000022d\r\x8a\x11";
+const std::string kZfin =
+    "**\x18"
+    "B0800000000022d\r\x8a\x11";
 
 // The caller's receiver as a script: what it sends once the door has waited
 // until a given millisecond.
@@ -41,10 +43,18 @@ TEST(LetReceiverFinish, SendsOverAndOutAndDrainsUntilQuiet) {
         {"a silent receiver", {}, "OO", 500},
         {"the ZFIN before the door's OO arrived", {{0, kZfin}}, "OOOO", 500},
         {"a ZFIN later", {{300, kZfin}}, "OOOO", 800},
-        {"a ZFIN split across reads", {{100, kZfin.substr(0, 4)}, {200, kZfin.substr(4)}},
-         "OOOO", 700},
+        {"a ZFIN split across reads",
+         {{100, kZfin.substr(0, 4)}, {200, kZfin.substr(4)}},
+         "OOOO",
+         700},
         {"two ZFINs", {{100, kZfin}, {400, kZfin}}, "OOOOOO", 900},
-        {"retries that are no ZFIN", {{100, "**\x18" "B0100"}, {200, "*"}}, "OO", 700},
+        {"retries that are no ZFIN",
+         {{100,
+           "**\x18"
+           "B0100"},
+          {200, "*"}},
+         "OO",
+         700},
         {"a receiver that never stops: three seconds",
          [] {
              std::multimap<long long, std::string> noise;

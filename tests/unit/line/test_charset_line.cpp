@@ -17,8 +17,7 @@ TEST(CharsetSetting, Words) {
         {"UTF-8", CallerCharset::Utf8},  {"Auto", CallerCharset::Auto},
         {"", CallerCharset::Cp437},      {"latin1", CallerCharset::Cp437},
     };
-    for (const auto& [word, charset] : cases)
-        EXPECT_EQ(ParseCallerCharset(word), charset) << word;
+    for (const auto& [word, charset] : cases) EXPECT_EQ(ParseCallerCharset(word), charset) << word;
 }
 
 TEST(CharsetLine, Cp437AndUndecidedAutoPassEveryByte) {
@@ -66,7 +65,9 @@ TEST(CharsetLine, FlushForgetsAHalfTypedCharacter) {
     fake.Feed("\xC3");
     EXPECT_FALSE(line.ByteWaiting());
     line.FlushInput();
-    fake.Feed("\xA9" "a");
+    fake.Feed(
+        "\xA9"
+        "a");
 
     EXPECT_EQ(ReadAll(line), "?a");  // the continuation byte alone is no letter
 }

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <csignal>
-#include <functional>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -194,8 +193,13 @@ TEST_F(StdioLine, PipesOnTheStandardStreams) {
 
 TEST(InheritedDescriptor, OnlyFdAndANumber) {
     const std::pair<const char*, std::optional<int>> cases[] = {
-        {"fd:7", 7},       {"FD:12", 12},     {"fd:0", 0},      {"fd:", std::nullopt},
-        {"fd:-1", std::nullopt}, {"fd:7x", std::nullopt}, {"/dev/fd:3", std::nullopt},
+        {"fd:7", 7},
+        {"FD:12", 12},
+        {"fd:0", 0},
+        {"fd:", std::nullopt},
+        {"fd:-1", std::nullopt},
+        {"fd:7x", std::nullopt},
+        {"/dev/fd:3", std::nullopt},
         {"stdio", std::nullopt},
     };
     for (const auto& [name, fd] : cases) EXPECT_EQ(InheritedDescriptor(name), fd) << name;
@@ -276,7 +280,8 @@ TEST_F(InheritedSocket, TheCarrierIsThePeer) {
     const Case cases[] = {
         {"end of stream", [](int fd) { shutdown(fd, SHUT_WR); }},
         {"closed", [](int fd) { close(fd); }},
-        {"reset", [](int fd) {
+        {"reset",
+         [](int fd) {
              linger abort{1, 0};  // a TCP peer's RST; a Unix socket simply closes
              setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
              close(fd);
@@ -383,13 +388,17 @@ TEST(LineKind, WhatADescriptorIsWithoutTakingIt) {
     const int file = open("/proc/self/exe", O_RDONLY);
     PseudoTerminal pty;
     const std::pair<int, LineKind> cases[] = {
-        {sockets[0], LineKind::Socket}, {pipeEnds[0], LineKind::Pipe},
-        {pty.slave, LineKind::Terminal}, {file, LineKind::Other}, {-1, LineKind::None},
+        {sockets[0], LineKind::Socket},
+        {pipeEnds[0], LineKind::Pipe},
+        {pty.slave, LineKind::Terminal},
+        {file, LineKind::Other},
+        {-1, LineKind::None},
     };
     for (const auto& [fd, kind] : cases) {
         EXPECT_EQ(DescriptorKind(fd), kind) << fd;
         EXPECT_EQ(PosixSerialLine().KindOfNamed("fd:" + std::to_string(fd)),
-                  fd < 0 ? LineKind::None : kind) << fd;
+                  fd < 0 ? LineKind::None : kind)
+            << fd;
         EXPECT_EQ(PosixSerialLine(fd, fd).KindOfNamed("stdio"), kind) << fd;
     }
     EXPECT_EQ(PosixSerialLine().KindOfNamed("/dev/ttyS0"), LineKind::None);

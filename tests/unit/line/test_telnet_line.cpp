@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,8 +26,8 @@ TEST(TelnetWanted, TheSettingElseTheKindOfLine) {
         bool socket, wanted;
     };
     const Case cases[] = {
-        {"", true, true},     {"", false, false},    {"on", false, true}, {"ON", false, true},
-        {"off", true, false}, {"Off", true, false},  {"maybe", true, true},
+        {"", true, true},     {"", false, false},   {"on", false, true},   {"ON", false, true},
+        {"off", true, false}, {"Off", true, false}, {"maybe", true, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TelnetWanted(c.setting, c.socket), c.wanted) << c.setting << " " << c.socket;
@@ -75,23 +74,54 @@ TEST_F(TelnetOverFakeLine, InputLosesTheProtocolWhereverTheReadsSplitIt) {
         std::string expected;
     };
     const Case cases[] = {
-        {"IAC IAC", {"a" + kIac + kIac + "b"}, "a\xFF" "b"},
-        {"IAC IAC split", {"a" + kIac, kIac + "b"}, "a\xFF" "b"},
+        {"IAC IAC",
+         {"a" + kIac + kIac + "b"},
+         "a\xFF"
+         "b"},
+        {"IAC IAC split",
+         {"a" + kIac, kIac + "b"},
+         "a\xFF"
+         "b"},
         {"command split after IAC", {"x" + kIac, "\xFB" + kTtype + "y"}, "xy"},
         {"command split before option", {"x" + kWont, kNaws + "y"}, "xy"},
-        {"NOP and AYT", {kIac + "\xF1" "a" + kIac + "\xF6"}, "a"},
-        {"CR NUL", {std::string("1\r\0" "2", 4)}, "1\r2"},
+        {"NOP and AYT",
+         {kIac +
+          "\xF1"
+          "a" +
+          kIac + "\xF6"},
+         "a"},
+        {"CR NUL",
+         {std::string("1\r\0"
+                      "2",
+                      4)},
+         "1\r2"},
         {"CR LF", {"1\r\n2"}, "1\r2"},
         {"CR then LF in the next read", {"1\r", "\n2"}, "1\r2"},
-        {"CR then NUL in the next read", {"1\r", std::string("\0" "2", 2)}, "1\r2"},
-        {"lone LF and NUL stay", {std::string("\n\0" "a", 3)}, std::string("\n\0" "a", 3)},
+        {"CR then NUL in the next read",
+         {"1\r", std::string("\0"
+                             "2",
+                             2)},
+         "1\r2"},
+        {"lone LF and NUL stay",
+         {std::string("\n\0"
+                      "a",
+                      3)},
+         std::string("\n\0"
+                     "a",
+                     3)},
         {"CR CR", {"\r\r\n"}, "\r\r"},
         {"subnegotiation held over three reads",
-         {"a" + kIac + "\xFA" + kTtype, std::string("\0xte", 4), "rm" + kIac + "\xF0" "b"},
+         {"a" + kIac + "\xFA" + kTtype, std::string("\0xte", 4),
+          "rm" + kIac +
+              "\xF0"
+              "b"},
          "ab"},
-        {"IAC IAC inside a subnegotiation", {kIac + "\xFA" + kTtype + kIac + kIac, kIac + "\xF0" "c"},
+        {"IAC IAC inside a subnegotiation",
+         {kIac + "\xFA" + kTtype + kIac + kIac, kIac + "\xF0"
+                                                       "c"},
          "c"},
-        {"COMPRESS2 starts no decompression", {kIac + "\xFA\x56" + kIac + "\xF0", "plain"},
+        {"COMPRESS2 starts no decompression",
+         {kIac + "\xFA\x56" + kIac + "\xF0", "plain"},
          "plain"},
     };
     for (const Case& c : cases) {
@@ -161,10 +191,13 @@ TEST_F(TelnetOverFakeLine, ACrGoesAsCrNulUntilTheCallerTakesBinaryMode) {
 }
 
 TEST_F(TelnetOverFakeLine, FlushingTheInputStillHearsTheProtocol) {
-    inner.Feed("typed ahead" + kWill + kTtype + "x" + kIac + "\xFA" + kTtype + std::string("\0xt", 3));
+    inner.Feed("typed ahead" + kWill + kTtype + "x" + kIac + "\xFA" + kTtype +
+               std::string("\0xt", 3));
     line.FlushInput();
     EXPECT_EQ(inner.sent, kDont + kTtype);
-    inner.Feed("erm" + kIac + "\xF0" "a");
+    inner.Feed("erm" + kIac +
+               "\xF0"
+               "a");
     EXPECT_EQ(ReadAll(line), "a");
 }
 
@@ -330,11 +363,15 @@ TEST_F(TelnetOverSocket, AChildGetsTheCallersBytesUnescapedAndItsOwnEscaped) {
     Write(peer, std::string("\xFF\xFF\r\0", 4) + kDo + kEcho + "x");
     EXPECT_EQ(ReadFd(child, 4), std::string("\xFF\r\0x", 4));
     // The receiver's last words, never read by the program, are the door's.
-    Write(peer, "**\x18" "B0800000000022d\r\n");
+    Write(peer,
+          "**\x18"
+          "B0800000000022d\r\n");
     pollfd wait{child, POLLIN, 0};
     ASSERT_EQ(poll(&wait, 1, 5000), 1);
     line.TakeBackFromChild();
-    EXPECT_EQ(ReadAll(line), "**\x18" "B0800000000022d\r");
+    EXPECT_EQ(ReadAll(line),
+              "**\x18"
+              "B0800000000022d\r");
     ASSERT_TRUE(line.Send("\xFF"));
     EXPECT_EQ(ReadPeer(2), "\xFF\xFF");
 }

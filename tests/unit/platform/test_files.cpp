@@ -24,14 +24,18 @@ namespace fs = std::filesystem;
 namespace {
 
 class FilesTest : public ::testing::Test {
-protected:
+  protected:
     ScratchDirectory scratch;
     const std::string dir = scratch.path().string();
 };
 
 TEST_F(FilesTest, FindsFilesWithoutRegardToCase) {
     fs::create_directories(dir + "/Node1");
-    { FILE* f = fopen((dir + "/Node1/door.sys").c_str(), "w"); fputs("x", f); fclose(f); }
+    {
+        FILE* f = fopen((dir + "/Node1/door.sys").c_str(), "w");
+        fputs("x", f);
+        fclose(f);
+    }
     EXPECT_EQ(ResolvePath(dir + "/NODE1/DOOR.SYS"), dir + "/Node1/door.sys");
     EXPECT_EQ(ResolvePath(dir + "\\node1\\Door.Sys"), dir + "/Node1/door.sys");
     EXPECT_TRUE(FileExists(dir + "/NODE1/DOOR.SYS"));
@@ -75,8 +79,8 @@ TEST_F(FilesTest, ReaderReadsMegabyteLinesWhole) {
     WriteFileAtomically(dir + "/long.txt", text);
     TextFileReader reader(dir + "/long.txt");
     std::string line;
-    for (const std::string& expected : {std::string("first"), lines[0], lines[1], std::string(),
-                                        lines[2]}) {
+    for (const std::string& expected :
+         {std::string("first"), lines[0], lines[1], std::string(), lines[2]}) {
         ASSERT_TRUE(reader.ReadLine(line));
         EXPECT_EQ(line.size(), expected.size());
         EXPECT_TRUE(line == expected);
@@ -124,7 +128,10 @@ TEST_F(FilesTest, AtomicWriteReplacesAndLeavesNoTemporary) {
     EXPECT_EQ(fs::status(dir + "/a.cfg").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
     int entries = 0;
-    for (auto& e : fs::directory_iterator(dir)) { (void)e; ++entries; }
+    for (auto& e : fs::directory_iterator(dir)) {
+        (void)e;
+        ++entries;
+    }
     EXPECT_EQ(entries, 1);
 }
 
@@ -300,7 +307,7 @@ TEST_F(FilesTest, AtomicWriteGoesThroughSymbolicLinks) {
     WriteFileAtomically(dir + "/bbs/node1/DOOR.SYS", "old\r\n");
     chmod((dir + "/bbs/node1/DOOR.SYS").c_str(), 0640);
     fs::create_symlink("../bbs/node1/DOOR.SYS", dir + "/door/door.sys");  // relative
-    fs::create_symlink(dir + "/door/door.sys", dir + "/door/chain.sys");   // a link to a link
+    fs::create_symlink(dir + "/door/door.sys", dir + "/door/chain.sys");  // a link to a link
 
     WriteFileAtomically(dir + "/door/CHAIN.SYS", "new\r\n");
     EXPECT_TRUE(fs::is_symlink(dir + "/door/chain.sys"));

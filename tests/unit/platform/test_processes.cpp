@@ -77,7 +77,8 @@ TEST_F(ProcessesTest, TheDoorsWrappersComeFirstOnPath) {
     const std::string libexec = LibexecDir();
     ASSERT_TRUE(fs::is_directory(libexec)) << libexec;
     CallerConnection caller;
-    EXPECT_EQ(processes.RunCommand("printf '%s\\n' \"$PATH\"; command -v PKZIP", caller.door(), {}), 0);
+    EXPECT_EQ(processes.RunCommand("printf '%s\\n' \"$PATH\"; command -v PKZIP", caller.door(), {}),
+              0);
     EXPECT_EQ(caller.CallerReads(),
               libexec + ":" + std::getenv("PATH") + "\n" + libexec + "/PKZIP\n");
 }

@@ -221,8 +221,9 @@ TEST_F(TerminalViewTest, AnUnknownTermFallsBackToXterm) {
     const Case cases[] = {
         {"xterm-256color", ""},
         {std::nullopt, ""},
-        {"nosuchterm", "TERM=nosuchterm is not a terminal type known here: the console is drawn "
-                       "as xterm"},
+        {"nosuchterm",
+         "TERM=nosuchterm is not a terminal type known here: the console is drawn "
+         "as xterm"},
     };
     for (const Case& c : cases) {
         const ScopedEnv termSet("TERM", c.term);

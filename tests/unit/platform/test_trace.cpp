@@ -75,7 +75,8 @@ TEST_F(TraceTest, AFullFileMovesAsideSoTheTraceStaysWithinTwiceTheBound) {
     EXPECT_LE(fs::file_size(earlier), kBoundBytes);
     EXPECT_GT(fs::file_size(earlier), kBoundBytes / 2);
     EXPECT_EQ(Events().back(), "event 99");
-    EXPECT_EQ(std::stoi(Events().front().substr(6)), std::stoi(Events(earlier).back().substr(6)) + 1);
+    EXPECT_EQ(std::stoi(Events().front().substr(6)),
+              std::stoi(Events(earlier).back().substr(6)) + 1);
 }
 
 TEST(TraceDescribeDescriptor, WhatTheHandedOverDescriptorIs) {

@@ -32,18 +32,19 @@ TEST(Statistics, CountsOpeningsAndReadsIntoTheFileAndOnTheScreen) {
                          "       Quillo! was opened  3  time(s).", "",
                          "       MODEM.TXT was read/viewed  2  time(s)."}));
     // The counts, the chart of STATS.ANS under them, the question last.
-    const char* rows[] = {"Creating stats.....",
-                          "",
-                          "Quillo! was opened 3 time(s).",
-                          "     MODEM.TXT was read/viewed 2 time(s).",
-                          "",
-                          " Quillo! - the most read articles                       as of 12-21-1992 10:00",
-                          " Total of visits: 3",
-                          "Menu Article                          Reads",
-                          nullptr,
-                          "Statistics created as STATS.TXT --",
-                          "Delete the QUILLO.LOG file (Y/N) --> n",
-                          ""};
+    const char* rows[] = {
+        "Creating stats.....",
+        "",
+        "Quillo! was opened 3 time(s).",
+        "     MODEM.TXT was read/viewed 2 time(s).",
+        "",
+        " Quillo! - the most read articles                       as of 12-21-1992 10:00",
+        " Total of visits: 3",
+        "Menu Article                          Reads",
+        nullptr,
+        "Statistics created as STATS.TXT --",
+        "Delete the QUILLO.LOG file (Y/N) --> n",
+        ""};
     for (int row = 1; row <= 12; ++row) {
         if (rows[row - 1]) {
             EXPECT_EQ(rig.Row(row), rows[row - 1]) << row;
@@ -101,7 +102,8 @@ TEST(Statistics, MatchingIsBySubstringIgnoringCaseOncePerLine) {
     EXPECT_EQ(CountLinesContaining(log, texts), (std::vector<int64_t>{3, 1, 4, 3, 4, 1, 0}));
 }
 
-std::vector<int64_t> LineByLineCounts(const std::string& log, const std::vector<std::string>& texts) {
+std::vector<int64_t> LineByLineCounts(const std::string& log,
+                                      const std::vector<std::string>& texts) {
     std::vector<int64_t> counts;
     for (const std::string& text : texts) {
         int64_t count = 0;
@@ -116,9 +118,9 @@ std::vector<int64_t> LineByLineCounts(const std::string& log, const std::vector<
 // in each line, both in capitals.
 TEST(Statistics, EveryScanPathAgreesWithALineByLineSearch) {
     std::mt19937 random(7);
-    const std::vector<std::string> names{"A.TXT", "DATA.TXT", "ATA",   "MODEM.TXT", "M", "EM.T",
-                                         "aaa",   "AA",       "B.ANS", "OPENED",    "X",
-                                         "A LONGER NAME THAN SIXTEEN BYTES.TXT"};
+    const std::vector<std::string> names{
+        "A.TXT", "DATA.TXT", "ATA",   "MODEM.TXT", "M", "EM.T",
+        "aaa",   "AA",       "B.ANS", "OPENED",    "X", "A LONGER NAME THAN SIXTEEN BYTES.TXT"};
     std::string log;
     for (int i = 0; i < 2000; ++i) {
         std::string line;
@@ -164,19 +166,19 @@ TEST(Statistics, TextsAcrossReadBlockEdgesAndInLongLinesAreCounted) {
     SetupRig rig;
     PutFile("quillo.log", log);
     PutMenuFiles({{1, MenuFileWith({"\"a\",\"ARTICLES\\MENU01\\ART01.TXT\",1,\"T\",7",
-                                     "\"b\",\"articles\\menu01\\art02.txt\",1,\"T\",7",
-                                     "\"c\",\"TXT\",1,\"T\",7", "\"d\",\"ART03.TXT\",1,\"T\",7"})}});
+                                    "\"b\",\"articles\\menu01\\art02.txt\",1,\"T\",7",
+                                    "\"c\",\"TXT\",1,\"T\",7", "\"d\",\"ART03.TXT\",1,\"T\",7"})}});
     SetupSession session{rig.platform, ""};
     rig.keyboard.Type({"n"});
     MakeStatistics(session);
     std::vector<std::string> lines = SplitTextLines(FileBytes("STATS.TXT"));
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()),
-              (std::vector<std::string>{
-                  "       Quillo! was opened  2  time(s).", "",
-                  "       ARTICLES\\MENU01\\ART01.TXT was read/viewed  2  time(s).",
-                  "       articles\\menu01\\art02.txt was read/viewed  1  time(s).",
-                  "       TXT was read/viewed  3  time(s).",
-                  "       ART03.TXT was read/viewed  0  time(s)."}));
+    EXPECT_EQ(
+        std::vector<std::string>(lines.begin() + 3, lines.end()),
+        (std::vector<std::string>{"       Quillo! was opened  2  time(s).", "",
+                                  "       ARTICLES\\MENU01\\ART01.TXT was read/viewed  2  time(s).",
+                                  "       articles\\menu01\\art02.txt was read/viewed  1  time(s).",
+                                  "       TXT was read/viewed  3  time(s).",
+                                  "       ART03.TXT was read/viewed  0  time(s)."}));
 }
 
 // An article named with control bytes is logged with them shown; the report

@@ -46,7 +46,8 @@ TEST(StatsChart, TheMostReadInOrderWithBarsScaledToTheLargest) {
 
     const std::vector<std::string> rows = ShownRows(chart);
     ASSERT_EQ(rows.size(), 3 + kMostChartRows);
-    EXPECT_EQ(rows[0], " Quillo! - the most read articles                       as of 12-21-1992 10:05 ");
+    EXPECT_EQ(rows[0],
+              " Quillo! - the most read articles                       as of 12-21-1992 10:05 ");
     EXPECT_EQ(rows[1], " Total of visits: 99");
     EXPECT_EQ(rows[2].substr(0, 12), "Menu Article");
     EXPECT_EQ(rows[3].substr(0, 16), "   2 Article 24 ");  // a tie keeps menu order

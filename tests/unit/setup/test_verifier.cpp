@@ -33,8 +33,8 @@ TEST(Reset, ReplacesTheMenuFilesItWritesAndNothingElse) {
     EXPECT_EQ(SetupMain(rig.platform), 0);
 
     std::vector<std::string> names = SortedNames();
-    std::vector<std::string> expected{"ART.TXT",    "Menu",       "menu.cfg",   "menu0.cfg",
-                                      "menu16.cfg", "menu99.bak", "menudir",    "mymenu.txt",
+    std::vector<std::string> expected{"ART.TXT",    "Menu",        "menu.cfg",   "menu0.cfg",
+                                      "menu16.cfg", "menu99.bak",  "menudir",    "mymenu.txt",
                                       "menus.txt",  "quillo!.cfg", "quillo.log", "sysop.cfg"};
     for (int menu = 1; menu <= 15; ++menu)
         expected.push_back("menu" + std::to_string(menu) + ".cfg");
@@ -206,7 +206,8 @@ TEST(Verifier, LastWordsNameWhatWasCounted) {
     const std::pair<std::vector<int>, const char*> cases[] = {
         {{}, "Verified 0 articles: every menu is empty."},
         {{4}, "Verified 1 article in 1 menu; line counts stored in menu4.cfg."},
-        {{1, 2, 3}, "Verified 3 articles in 3 menus; line counts stored in menu1.cfg to menu3.cfg."},
+        {{1, 2, 3},
+         "Verified 3 articles in 3 menus; line counts stored in menu1.cfg to menu3.cfg."},
         {{2, 9}, "Verified 2 articles in 2 menus; line counts stored in menu2.cfg and menu9.cfg."},
         {{1, 3, 15},
          "Verified 3 articles in 3 menus; line counts stored in menu1.cfg, menu3.cfg and "
@@ -234,9 +235,9 @@ TEST(Verifier, LastWordsNameTheArticlesReadAsUtf8) {
     PutFile("dos.txt", "Caf\x82\r\n");
     PutFile("box.ans", "\x1b[s\xC4\xB3\r\n");
     PutFile("marked.ans", "\xEF\xBB\xBF\x1b[s\r\n");
-    PutFile("menu2.cfg", MenuFileWith({"\"A\",\"cafe.txt\",0,\"T\",7", "\"B\",\"dos.txt\",0,\"T\",7",
-                                       "\"C\",\"box.ans\",0,\"A\",7",
-                                       "\"D\",\"marked.ans\",0,\"A\",7"}));
+    PutFile("menu2.cfg",
+            MenuFileWith({"\"A\",\"cafe.txt\",0,\"T\",7", "\"B\",\"dos.txt\",0,\"T\",7",
+                          "\"C\",\"box.ans\",0,\"A\",7", "\"D\",\"marked.ans\",0,\"A\",7"}));
     EXPECT_EQ(VerifyCommand(rig.platform), 0);
     EXPECT_EQ(rig.mirror.leftLines,
               std::vector<std::string>{"Verified 4 articles in 1 menu; line counts stored in "

@@ -134,11 +134,11 @@ TEST(VirtualScreen, MalformedSequencesAreNotShownAsGarbage) {
         const char* bytes;
         const char* row1;
     } cases[] = {
-        {"a\x1b[?25lb", "ab"},           // private mode
-        {"a\x1b[12;34;56;78Zb", "ab"},   // unknown final
-        {"a\x1b(Bb", "ab"},              // non-CSI escape eats one byte
+        {"a\x1b[?25lb", "ab"},               // private mode
+        {"a\x1b[12;34;56;78Zb", "ab"},       // unknown final
+        {"a\x1b(Bb", "ab"},                  // non-CSI escape eats one byte
         {"a\x1b[999999999999999;5Hb", "a"},  // huge number clamps
-        {"a\x1b[", "a"},                 // truncated at the end
+        {"a\x1b[", "a"},                     // truncated at the end
         {"a\x1b[31", "a"},
     };
     for (const Case& c : cases) {

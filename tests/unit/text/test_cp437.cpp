@@ -49,17 +49,24 @@ struct UpperCase {
 
 TEST(Cp437Upper, LettersAndTheirCapitals) {
     const UpperCase cases[] = {
-        {"SmallA", 'a', 'A'},          {"SmallZ", 'z', 'Z'},
-        {"CapitalStays", 'Q', 'Q'},    {"Digit", '7', '7'},
-        {"EAcute", 0x82, 0x90},        {"UUmlaut", 0x81, 0x9A},
-        {"AUmlaut", 0x84, 0x8E},       {"OUmlaut", 0x94, 0x99},
-        {"ARing", 0x86, 0x8F},         {"Ae", 0x91, 0x92},
-        {"CCedilla", 0x87, 0x80},      {"NTilde", 0xA4, 0xA5},
+        {"SmallA", 'a', 'A'},
+        {"SmallZ", 'z', 'Z'},
+        {"CapitalStays", 'Q', 'Q'},
+        {"Digit", '7', '7'},
+        {"EAcute", 0x82, 0x90},
+        {"UUmlaut", 0x81, 0x9A},
+        {"AUmlaut", 0x84, 0x8E},
+        {"OUmlaut", 0x94, 0x99},
+        {"ARing", 0x86, 0x8F},
+        {"Ae", 0x91, 0x92},
+        {"CCedilla", 0x87, 0x80},
+        {"NTilde", 0xA4, 0xA5},
         {"CapitalEAcuteStays", 0x90, 0x90},
         {"AAcuteHasNoCapital", 0xA0, 0xA0},
         {"SharpSHasNoCapital", 0xE1, 0xE1},
         {"YUmlautHasNoCapital", 0x98, 0x98},
-        {"BoxLineStays", 0xC4, 0xC4},  {"Nul", 0x00, 0x00},
+        {"BoxLineStays", 0xC4, 0xC4},
+        {"Nul", 0x00, 0x00},
     };
     for (const UpperCase& c : cases) {
         EXPECT_EQ(Cp437Upper(c.code), c.upper) << c.name;
@@ -140,10 +147,13 @@ TEST(Cp437Utf8, KeysTypedOnAUtf8Terminal) {
         {"AccentedLetter", "\xC3\xA9", "\x82"},
         {"BoxLine", "\xE2\x95\x90", "\xCD"},
         {"NoBreakSpace", "\xC2\xA0", "\xFF"},
-        {"NoCp437Code", "\xE2\x82\xAC", "?"},                 // the euro sign
-        {"FourByteCharacter", "\xF0\x9F\x98\x80", "?"},      // an emoji
-        {"GlyphOfAControlCode", "\xE2\x98\xBA", "?"},         // the smiley is no Ctrl-A
-        {"BrokenOffByAscii", "\xC3" "A", "?A"},
+        {"NoCp437Code", "\xE2\x82\xAC", "?"},            // the euro sign
+        {"FourByteCharacter", "\xF0\x9F\x98\x80", "?"},  // an emoji
+        {"GlyphOfAControlCode", "\xE2\x98\xBA", "?"},    // the smiley is no Ctrl-A
+        {"BrokenOffByAscii",
+         "\xC3"
+         "A",
+         "?A"},
         {"StrayContinuationByte", "\x95x", "?x"},
         {"NoLeadByteAtAll", "\xFF\xFE", "??"},
         {"Overlong", "\xC0\x81", "?"},

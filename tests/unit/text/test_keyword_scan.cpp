@@ -16,7 +16,10 @@ size_t FoundTheSlowWay(const std::string& text, const std::string& keyword) {
 // places without the whole of it, and near the ends of the 16- and 32-byte steps.
 TEST(KeywordScan, EveryScanPathFindsWhatUpperCasedCopiesFind) {
     std::mt19937 random(7);
-    const std::string letters = "a\x82" "A\x90" "bB\x84 \r\n";
+    const std::string letters =
+        "a\x82"
+        "A\x90"
+        "bB\x84 \r\n";
     for (ScanPath path : {ScanPath::Plain, ScanPath::Sse, ScanPath::Avx2}) {
         if (!CpuRuns(path)) continue;
         for (int round = 0; round < 3000; ++round) {

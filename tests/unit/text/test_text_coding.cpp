@@ -29,7 +29,10 @@ const CodingCase kCodingCases[] = {
     {"BeyondUnicode", "x\xF4\x90\x80\x80", TextCoding::Cp437, TextCoding::Cp437},
     {"CutOffAtTheEnd", "ok \xC3", TextCoding::Cp437, TextCoding::Cp437},
     {"ValidThenOneCp437Byte", "caf\xC3\xA9 \x82", TextCoding::Cp437, TextCoding::Cp437},
-    {"AsciiWhereAContinuationBelongs", "\xC3" "A", TextCoding::Cp437, TextCoding::Cp437},
+    {"AsciiWhereAContinuationBelongs",
+     "\xC3"
+     "A",
+     TextCoding::Cp437, TextCoding::Cp437},
 };
 
 TEST(TextCoding, WholeBuffer) {
@@ -60,14 +63,23 @@ struct ConversionCase {
 const ConversionCase kConversionCases[] = {
     {"Accents", "Caf\xC3\xA9 cr\xC3\xA8me", "Caf\x82 cr\x8Ame"},
     {"BoxLines", "\xE2\x94\x80\xE2\x94\x82\xE2\x95\x90", "\xC4\xB3\xCD"},
-    {"MarkDropped", "\xEF\xBB\xBF" "abc", "abc"},
+    {"MarkDropped",
+     "\xEF\xBB\xBF"
+     "abc",
+     "abc"},
     {"OnlyTheFirstMarkIsDropped", "\xEF\xBB\xBF\xEF\xBB\xBF", "?"},
     {"NoCp437Code", "1 \xE2\x82\xAC", "1 ?"},
     {"GlyphOfAControlCodeIsNoControlCode", "\xE2\x98\xBA\xE2\x99\xAA", "??"},
     {"EscapeSequencesPass", "\x1b[1;31mR\xC3\xB6t\x1b[0m", "\x1b[1;31mR\x94t\x1b[0m"},
-    {"BrokenBytes", "a\x82" "b\xC3", "a?b?"},
+    {"BrokenBytes",
+     "a\x82"
+     "b\xC3",
+     "a?b?"},
     {"MarkCutShort", "\xEF\xBB", "?"},
-    {"AlmostAMark", "\xEF\xBB" "A", "?A"},
+    {"AlmostAMark",
+     "\xEF\xBB"
+     "A",
+     "?A"},
 };
 
 TEST(Utf8TextToCp437, WholeBuffer) {
