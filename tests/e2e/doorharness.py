@@ -262,6 +262,25 @@ class _Terminal:
             self.closed.set()
             self.arrived.notify_all()
 
+    def _read_from(self, source, read_chunk, pauses):
+        """The reader thread: what read_chunk takes from source is fed until it
+        returns None (the end) or fails; b"" is nothing yet."""
+        while not self._stop.is_set():
+            if pauses() or self._stalls():
+                continue
+            ready, _, _ = select.select([source], [], [], 0.05)
+            if not ready:
+                continue
+            try:
+                data = read_chunk()
+            except (EOFError, OSError):
+                break
+            if data is None:
+                break
+            if data:
+                self._feed(data)
+        self._end()
+
     def wait_bytes(self, count, timeout=5):
         """Until more than count bytes have been received in all; their arrival time."""
         with self.arrived:
@@ -340,20 +359,7 @@ class CallerLine(_Terminal):
         return False
 
     def _read(self):
-        while not self._stop.is_set():
-            if self._holding() or self._stalls():
-                continue
-            ready, _, _ = select.select([self.master], [], [], 0.05)
-            if not ready:
-                continue
-            try:
-                data = os.read(self.master, 65536)
-            except OSError:
-                break
-            if not data:
-                break
-            self._feed(data)
-        self._end()
+        self._read_from(self.master, lambda: os.read(self.master, 65536) or None, self._holding)
 
     def type(self, data):
         os.write(self.master, data.encode(self.encoding) if isinstance(data, str) else data)

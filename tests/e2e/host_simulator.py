@@ -229,19 +229,7 @@ class TelnetCaller(_ReceiverHandOver, _Terminal):
         self._thread.start()
 
     def _read(self):
-        while not self._stop.is_set():
-            if self._reader_pauses() or self._stalls():
-                continue
-            ready, _, _ = select.select([self.sock], [], [], 0.05)
-            if not ready:
-                continue
-            try:
-                data = self.telnet.read_once()
-            except (EOFError, OSError):
-                break
-            if data:
-                self._feed(data)
-        self._end()
+        self._read_from(self.sock, self.telnet.read_once, self._reader_pauses)
 
     @staticmethod
     def _take_binary_only(sock, command, option):
@@ -304,20 +292,7 @@ class SocketCaller(_ReceiverHandOver, _Terminal):
         self._thread.start()
 
     def _read(self):
-        while not self._stop.is_set():
-            if self._reader_pauses() or self._stalls():
-                continue
-            ready, _, _ = select.select([self.sock], [], [], 0.05)
-            if not ready:
-                continue
-            try:
-                data = self.sock.recv(65536)
-            except OSError:
-                break
-            if not data:
-                break
-            self._feed(data)
-        self._end()
+        self._read_from(self.sock, lambda: self.sock.recv(65536) or None, self._reader_pauses)
 
     def _connection(self):
         return self.sock.fileno()

@@ -7,37 +7,15 @@ colon, ENiGMA's standard I/O (comm type 2, handle -1) and its socket mode (the
 door connects), and a host whose standard streams turn LF into CR LF."""
 
 import shutil
-import socket
 
 import pytest
 
 from doorharness import DOOR_SYS, read_lines
-from host_simulator import HostedDoor
-from test_hosts_socket import (BINARY_ARTICLE, NEEDS_RZ, RZ, QUILLO, add_binary_article,
-                               copy_demo, download, to_main_menu)
+# The library and hosted fixtures are the socket tests' own.
+from test_hosts_socket import (BINARY_ARTICLE, NEEDS_RZ, RZ, QUILLO,  # noqa: F401
+                               add_binary_article, download, hosted, library, to_main_menu)
 
 pytestmark = pytest.mark.skipif(not QUILLO, reason="needs the built door")
-
-
-@pytest.fixture
-def library(tmp_path):
-    directory = copy_demo(tmp_path / "library")
-    (directory / "DOOR32.SYS").unlink(missing_ok=True)
-    return directory
-
-
-@pytest.fixture
-def hosted():
-    doors = []
-
-    def start(*arguments, **keywords):
-        door = HostedDoor(*arguments, **keywords)
-        doors.append(door)
-        return door
-
-    yield start
-    for door in doors:
-        door.close()
 
 
 def wwiv_door32(comm_type):
