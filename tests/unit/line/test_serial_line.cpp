@@ -245,15 +245,25 @@ TEST_F(InheritedSocket, IsTheLineAndStaysTheHostsAfterClose) {
     ASSERT_TRUE(line.OpenNamed(Name())) << "open again after the port recovery";
 }
 
-TEST(InheritedTcpSocket, SendsWithoutWaitingForAcknowledgements) {
+// A TCP listener on a port of the loopback the kernel picks; address is where.
+int LoopbackListener(sockaddr_in& address) {
     const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener, 1) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(listener);
+        return -1;
+    }
+    return listener;
+}
+
+TEST(InheritedTcpSocket, SendsWithoutWaitingForAcknowledgements) {
+    sockaddr_in address{};
+    const int listener = LoopbackListener(address);
+    ASSERT_GE(listener, 0);
     const int caller = socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_EQ(connect(caller, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     const int door = accept(listener, nullptr, nullptr);
@@ -347,14 +357,9 @@ TEST(ConnectTarget, HostAndPortOfAConnectName) {
 // The door connects to a host that listens for it; the socket is the door's
 // own, closed at Close. A port nobody listens on is no line.
 TEST(ConnectedLine, TalksToTheListenerAndClosesItsSocket) {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int listener = LoopbackListener(address);
+    ASSERT_GE(listener, 0);
     const std::string name = "connect:127.0.0.1:" + std::to_string(ntohs(address.sin_port));
 
     PosixSerialLine line;
