@@ -202,7 +202,9 @@ StepEnd RefreshStatus(InputPass& pass) {
     return StepEnd::Next;
 }
 
-// The host ends a door with SIGHUP or SIGTERM, a local one too.
+// The host ends a door with SIGHUP or SIGTERM, a local one too. Asking for
+// the carrier sends what the caller waits for, so it comes before the status
+// refresh, whose first look for a console sets the console up.
 StepEnd CheckHangUp(InputPass& pass) {
     Door& door = pass.door;
     if (HangupSignalled() || (!door.state.localMode && !door.platform.line.Carrier()))
@@ -356,8 +358,8 @@ struct PassStep {
 
 constexpr PassStep kPassSteps[] = {
     {"time limits", KeepTimeLimits},
-    {"status refresh", RefreshStatus},
     {"hang-up", CheckHangUp},
+    {"status refresh", RefreshStatus},
     {"keys", TakeKeys},
     {"answer", EditAnswer},
     {"sysop key", TakeSysopKey},
