@@ -60,9 +60,10 @@ bool BatchedLine::Send(std::string_view bytes) {
 }
 
 // The input loop asks at the top of every pass, before its own checks: the
-// screen the caller is waiting for goes out then, not after them.
+// screen the caller is waiting for goes out then, not after them. A batch
+// written has just asked the line below.
 bool BatchedLine::Carrier() {
-    Flush();
+    if (!kept_.empty()) return Flush();
     return !lost_ && inner_.Carrier();
 }
 
@@ -110,9 +111,11 @@ void FlushingClock::WaitForInputMilliseconds(int fd, int milliseconds) {
     inner_.WaitForInputMilliseconds(fd, milliseconds);
 }
 
-// The caller's bytes go before the sysop's copy is drawn.
+// The caller's bytes go before the sysop's copy is drawn; without a console
+// there is nothing to draw, and nothing to let them go ahead of.
 void FlushingMirror::Present(const VirtualScreen& screen) {
     line_.Flush();
+    if (!inner_.HasConsole()) return;
     line_.LetSentBytesGo();
     inner_.Present(screen);
 }

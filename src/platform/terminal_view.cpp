@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "platform/signals.h"
 #include "platform/system_log.h"
 #include "platform/terminal_type.h"
+#include "terminal/frame_bytes.h"
 #include "text/cp437.h"
 
 namespace {
@@ -95,6 +97,39 @@ void LeaveLastWords(FILE* output, const FrameCells& cells, bool unicode) {
     std::fflush(output);
 }
 
+// A terminfo string, or nothing where the terminal has none.
+std::string Capability(const char* name) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return "";
+    return value;
+}
+
+std::string Parameterised(const std::string& capability, int first, int second = 0) {
+    if (capability.empty()) return "";
+    const char* value = tiparm(capability.c_str(), first, second);
+    return value != nullptr ? value : "";
+}
+
+std::string GlyphBytes(uint8_t code, bool unicode) {
+    const char32_t glyph = GlyphShown(code, unicode);
+    std::string bytes;
+    AppendUtf8(bytes, glyph < 0x20 ? U' ' : glyph);
+    return bytes;
+}
+
+void WriteAllTo(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = write(fd, bytes.data(), bytes.size());
+        if (count > 0) {
+            bytes.remove_prefix(static_cast<size_t>(count));
+        } else if (count < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return;  // the terminal went away: the next read of keys lets it go
+        }
+    }
+}
+
 bool HungUp(int fd) {
     pollfd input{fd, POLLIN, 0};
     return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL));
@@ -107,6 +142,12 @@ bool HungUp(int fd) {
 struct CellLooks {
     cchar_t byAttribute[256];
     wchar_t glyph[256];
+    // The same cells as bytes for this terminal, for updates drawn without
+    // ncurses' own screen compare (most of a mirrored page's cost).
+    TerminalCodes codes;
+    std::string moveTemplate;
+    std::vector<std::string> moves;  // row by row, made when first used
+    int moveRows = 0, moveColumns = 0;
 };
 
 TerminalView::TerminalView(std::function<ConsoleChoice()> chooser) : chooser_(std::move(chooser)) {}
@@ -114,7 +155,7 @@ TerminalView::TerminalView(std::function<ConsoleChoice()> chooser) : chooser_(st
 TerminalView::~TerminalView() {
     if (leaveLastWords_ && screen_ != nullptr && suspendDepth_ == 0 && shownValid_) {
         set_term(screen_);
-        endwin();
+        GiveBack();
         ++suspendDepth_;  // given back already
         LeaveLastWords(output_, shown_, unicode_);
     }
@@ -124,7 +165,7 @@ TerminalView::~TerminalView() {
 void TerminalView::LeaveLines(const std::vector<std::string>& lines, bool failure) {
     if (screen_ != nullptr && suspendDepth_ == 0) {
         set_term(screen_);
-        endwin();
+        GiveBack();
         ++suspendDepth_;  // given back for good
     }
     const bool ownStreams = output_ == nullptr || output_ == stdout;
@@ -184,7 +225,7 @@ bool TerminalView::Take(const ConsoleChoice& choice) {
     current_ = choice;
     refused_.reset();
     exitRestoreId_ = AddExitRestore([this] {
-        if (screen_ != nullptr && suspendDepth_ == 0) endwin();
+        if (screen_ != nullptr && suspendDepth_ == 0) GiveBack();
     });
     return true;
 }
@@ -245,7 +286,7 @@ void TerminalView::Drop() {
     exitRestoreId_ = 0;
     if (screen_ != nullptr) {
         set_term(screen_);
-        if (suspendDepth_ == 0) endwin();
+        if (suspendDepth_ == 0) GiveBack();
         delscreen(screen_);
         screen_ = nullptr;
     }
@@ -269,6 +310,12 @@ void TerminalView::MatchTerminalSize() {
         paintedColumns_ = COLS;
         wclear(stdscr);
         shownValid_ = false;
+        // Only the terminal's own last cell scrolls it, and only without the
+        // VT100's deferred wrap.
+        const bool scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0 &&
+                             LINES <= VirtualScreen::kRows && COLS <= VirtualScreen::kColumns;
+        looks_->codes.scrollingCellRow = scrolls ? LINES : 0;
+        looks_->codes.scrollingCellColumn = scrolls ? COLS : 0;
     }
 }
 
@@ -288,6 +335,44 @@ void TerminalView::SetUpLooks() {
     for (int code = 0; code < 256; ++code)
         looks_->glyph[code] =
             static_cast<wchar_t>(GlyphShown(static_cast<uint8_t>(code), unicode_));
+    SetUpCodes();
+}
+
+// An attribute from any state: everything off, then what its style has on.
+std::string TerminalView::AttributeBytes(uint8_t attribute) const {
+    const TerminalStyle style = StyleOf(attribute, colours_);
+    std::string bytes = Capability("sgr0");
+    if (style.bold) bytes += Capability("bold");
+    if (style.blink) bytes += Capability("blink");
+    if (style.reverse) bytes += Capability("rev");
+    if (colours_.support == ColourSupport::None) return bytes;
+    if (style.colourPair == 0) return bytes + Capability("op");  // the terminal's own colours
+    // The colours the style's pair was given.
+    const int fg = colours_.support == ColourSupport::Sixteen ? attribute & 15 : attribute & 7;
+    const int bg = (attribute >> 4) & 7;
+    const std::string foreground = Capability("setaf"), background = Capability("setab");
+    if (!foreground.empty() && !background.empty())
+        return bytes + Parameterised(foreground, TerminalColourOf(fg)) +
+               Parameterised(background, TerminalColourOf(bg));
+    // The older pair counts colours in the PC's order.
+    return bytes + Parameterised(Capability("setf"), fg) + Parameterised(Capability("setb"), bg);
+}
+
+void TerminalView::SetUpCodes() {
+    TerminalCodes& codes = looks_->codes;
+    for (int value = 0; value < 256; ++value) {
+        codes.attribute[value] = AttributeBytes(static_cast<uint8_t>(value));
+        codes.glyph[value] = GlyphBytes(static_cast<uint8_t>(value), unicode_);
+    }
+    looks_->moveTemplate = Capability("cup");
+    looks_->moves.assign(VirtualScreen::kRows * VirtualScreen::kColumns, std::string());
+    CellLooks* looks = looks_.get();
+    codes.moveTo = [looks](int row, int column) -> const std::string& {
+        std::string& move =
+            looks->moves[static_cast<size_t>((row - 1) * VirtualScreen::kColumns + column - 1)];
+        if (move.empty()) move = Parameterised(looks->moveTemplate, row - 1, column - 1);
+        return move;
+    };
 }
 
 void TerminalView::DrawRun(const CellChange* first, int count) {
@@ -305,43 +390,74 @@ void TerminalView::Present(const VirtualScreen& screen) {
     if (screen_ == nullptr || suspendDepth_ > 0) return;
     MatchTerminalSize();
     if (shownValid_ && lastScreen_ == &screen && lastGeneration_ == screen.Generation()) return;
-    const FrameCells& wanted = screen.AllCells();
-    const std::vector<CellChange> changes =
-        ChangedCells(shownValid_ ? &shown_ : nullptr, wanted, LINES, COLS);
-    for (size_t start = 0, end = 0; start < changes.size(); start = end) {
-        end = start + 1;
-        while (end < changes.size() && changes[end].row == changes[start].row &&
-               changes[end].column == changes[end - 1].column + 1)
-            ++end;
-        DrawRun(&changes[start], static_cast<int>(end - start));
-    }
-    shown_ = wanted;
-    shownValid_ = true;
-    lastScreen_ = &screen;
-    lastGeneration_ = screen.Generation();
-
     const int visible = screen.CursorVisible() ? 1 : 0;
     if (visible != cursorShown_) {
         curs_set(visible);
         cursorShown_ = visible;
     }
-    const int row = std::min(screen.CursorRow(), LINES) - 1;
-    const int column = std::min(screen.CursorColumn(), COLS) - 1;
-    wmove(stdscr, row, column);
+    cursorRow_ = std::min(screen.CursorRow(), LINES);
+    cursorColumn_ = std::min(screen.CursorColumn(), COLS);
+    const FrameCells& wanted = screen.AllCells();
+    if (shownValid_) {
+        WriteAllTo(fileno(output_), FrameBytes(ChangedCells(&shown_, wanted, LINES, COLS),
+                                               looks_->codes, cursorRow_, cursorColumn_));
+        cursesBehind_ = true;
+    } else {
+        RepaintThroughCurses(wanted);
+    }
+    shown_ = wanted;
+    shownValid_ = true;
+    lastScreen_ = &screen;
+    lastGeneration_ = screen.Generation();
+}
+
+// Every cell through ncurses, which the first time and after a child had the
+// terminal also sets it up for the door (alternate screen, keypad).
+void TerminalView::RepaintThroughCurses(const FrameCells& cells) {
+    CatchCursesUp();
+    const std::vector<CellChange> changes = ChangedCells(nullptr, cells, LINES, COLS);
+    for (size_t start = 0, end = 0; start < changes.size(); start = end) {
+        end = start + 1;
+        while (end < changes.size() && changes[end].row == changes[start].row) ++end;
+        DrawRun(&changes[start], static_cast<int>(end - start));
+    }
+    clearok(curscr, TRUE);
+    wmove(stdscr, cursorRow_ - 1, cursorColumn_ - 1);
     wrefresh(stdscr);
+}
+
+// Our own updates left ncurses' idea of the colours and the cursor behind:
+// both are put where it thinks they are before it writes again.
+void TerminalView::CatchCursesUp() {
+    if (!cursesBehind_) return;
+    cursesBehind_ = false;
+    WriteAllTo(fileno(output_), Capability("sgr0") + Capability("op"));
+    // These two write through the stream, not through ncurses' own buffer.
+    vidattr(A_NORMAL);
+    mvcur(-1, -1, cursorRow_ - 1, cursorColumn_ - 1);
+    std::fflush(output_);
+}
+
+void TerminalView::GiveBack() {
+    CatchCursesUp();
+    endwin();
 }
 
 void TerminalView::Suspend() {
     if (screen_ == nullptr) return;
-    if (suspendDepth_++ == 0) endwin();
+    if (suspendDepth_++ == 0) GiveBack();
 }
 
 void TerminalView::Resume() {
     if (screen_ == nullptr || suspendDepth_ == 0) return;
     if (--suspendDepth_ > 0) return;
     // The child may have drawn anything: repaint every cell.
-    clearok(curscr, TRUE);
-    wrefresh(stdscr);
+    if (shownValid_) {
+        RepaintThroughCurses(shown_);
+    } else {
+        clearok(curscr, TRUE);
+        wrefresh(stdscr);
+    }
 }
 
 void TerminalView::Bell() {

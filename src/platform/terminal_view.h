@@ -61,8 +61,13 @@ class TerminalView : public ScreenMirror {
     void Drop();
     void MatchTerminalSize();
     void SetUpLooks();
+    void SetUpCodes();
+    std::string AttributeBytes(uint8_t attribute) const;
     // Changes in one row, side by side, drawn as one run of cells.
     void DrawRun(const CellChange* first, int count);
+    void RepaintThroughCurses(const FrameCells& cells);
+    void CatchCursesUp();
+    void GiveBack();  // endwin, with ncurses caught up first
 
     std::function<ConsoleChoice()> chooser_;
     ConsoleChoice current_;
@@ -85,6 +90,8 @@ class TerminalView : public ScreenMirror {
     uint64_t lastGeneration_ = 0;
     int paintedRows_ = 0, paintedColumns_ = 0;
     int cursorShown_ = -1;  // curs_set state; -1 unknown
+    int cursorRow_ = 1, cursorColumn_ = 1;
+    bool cursesBehind_ = false;  // frames were drawn since ncurses last wrote
 };
 
 class TerminalKeyboard : public Keyboard {

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "terminal/frame_bytes.h"
+#include "terminal/virtual_screen.h"
+
+namespace {
+
+// The codes of an ANSI terminal that takes CP437 bytes: the door's own
+// screen model can then stand in for the sysop's terminal.
+TerminalCodes AnsiCodes() {
+    TerminalCodes codes;
+    for (int a = 0; a < 256; ++a) {
+        codes.attribute[a] = "\x1b[0;" + std::string(a & 0x08 ? "1;" : "") +
+                             (a & 0x80 ? "5;" : "") + "3" +
+                             std::to_string(kAnsiPcColourSwap[a & 7]) + ";4" +
+                             std::to_string(kAnsiPcColourSwap[(a >> 4) & 7]) + "m";
+        codes.glyph[a] = std::string(1, static_cast<char>(a));
+    }
+    static std::string move;
+    codes.moveTo = [](int row, int column) -> const std::string& {
+        move = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+        return move;
+    };
+    return codes;
+}
+
+FrameCells Blank() {
+    FrameCells cells;
+    cells.fill(Cell{});
+    return cells;
+}
+
+// Frame after frame of scattered cells and stretches (whole, or every second
+// or third cell), drawn on a screen that showed the one before: it then shows
+// each frame cell for cell, with the cursor where the frame has it.
+TEST(FrameBytes, EachFrameDrawnOverTheLastShowsIt) {
+    const TerminalCodes codes = AnsiCodes();
+    std::mt19937 random(7);
+    auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    VirtualScreen terminal;
+    FrameCells shown = Blank();
+    terminal.WriteAnsi(FrameBytes(ChangedCells(nullptr, shown, 25, 80), codes, 1, 1));
+    for (int frame = 0; frame < 40; ++frame) {
+        FrameCells wanted = shown;
+        for (int edit = pick(1, 12); edit > 0; --edit) {
+            const int row = pick(1, 25), column = pick(1, 80);
+            const int length = pick(0, 1) ? 1 : pick(1, 160);
+            const int step = pick(1, 3);  // every cell, or with the ones between left as they were
+            const uint8_t attribute = static_cast<uint8_t>(pick(0, 255));
+            for (int i = 0; i < length && (row - 1) * 80 + column - 1 + i < 2000; i += step) {
+                const uint8_t code =
+                    static_cast<uint8_t>(pick(0, 1) ? pick('A', 'z') : pick(0xB0, 0xDF));
+                wanted[static_cast<size_t>((row - 1) * 80 + column - 1 + i)] = {code, attribute};
+            }
+        }
+        const int cursorRow = pick(1, 25), cursorColumn = pick(1, 80);
+        terminal.WriteAnsi(
+            FrameBytes(ChangedCells(&shown, wanted, 25, 80), codes, cursorRow, cursorColumn));
+        shown = wanted;
+        ASSERT_TRUE(terminal.AllCells() == wanted) << "frame " << frame;
+        EXPECT_EQ(terminal.CursorRow(), cursorRow);
+        EXPECT_EQ(terminal.CursorColumn(), cursorColumn);
+    }
+}
+
+TEST(FrameBytes, ARunIsPlacedOnceAndItsAttributeGivenOnce) {
+    TerminalCodes codes = AnsiCodes();
+    const Cell blue{'x', 0x1F};
+    const std::vector<CellChange> changes = {
+        {3, 10, blue}, {3, 11, blue}, {3, 12, {'y', 0x1F}}, {3, 14, blue}, {4, 1, {'z', 0x07}}};
+    EXPECT_EQ(FrameBytes(changes, codes, 25, 1),
+              "\x1b[3;10H\x1b[0;1;37;44mxxy\x1b[3;14Hx\x1b[4;1H\x1b[0;37;40mz\x1b[25;1H");
+}
+
+TEST(FrameBytes, TheCellThatWouldScrollIsLeftOut) {
+    TerminalCodes codes = AnsiCodes();
+    codes.scrollingCellRow = 25;
+    codes.scrollingCellColumn = 80;
+    const std::vector<CellChange> changes = {{25, 79, {'a', 0x07}}, {25, 80, {'b', 0x07}}};
+    EXPECT_EQ(FrameBytes(changes, codes, 1, 1), "\x1b[25;79H\x1b[0;37;40ma\x1b[1;1H");
+}
+
+}  // namespace
