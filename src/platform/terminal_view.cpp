@@ -424,18 +424,18 @@ void TerminalView::RepaintThroughCurses(const FrameCells& cells) {
     clearok(curscr, TRUE);
     wmove(stdscr, cursorRow_ - 1, cursorColumn_ - 1);
     wrefresh(stdscr);
+    cursesCursorRow_ = cursorRow_;
+    cursesCursorColumn_ = cursorColumn_;
 }
 
-// Our own updates left ncurses' idea of the colours and the cursor behind:
-// both are put where it thinks they are before it writes again.
+// Our own updates left the terminal where ncurses no longer knows it: back to
+// what ncurses last left (the cursor where it put it, no attributes) before
+// it writes again.
 void TerminalView::CatchCursesUp() {
     if (!cursesBehind_) return;
     cursesBehind_ = false;
-    WriteAllTo(fileno(output_), Capability("sgr0") + Capability("op"));
-    // These two write through the stream, not through ncurses' own buffer.
-    vidattr(A_NORMAL);
-    mvcur(-1, -1, cursorRow_ - 1, cursorColumn_ - 1);
-    std::fflush(output_);
+    WriteAllTo(fileno(output_), Capability("sgr0") + Capability("op") +
+                                    looks_->codes.moveTo(cursesCursorRow_, cursesCursorColumn_));
 }
 
 void TerminalView::GiveBack() {

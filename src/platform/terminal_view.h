@@ -92,6 +92,7 @@ class TerminalView : public ScreenMirror {
     int cursorShown_ = -1;  // curs_set state; -1 unknown
     int cursorRow_ = 1, cursorColumn_ = 1;
     bool cursesBehind_ = false;  // frames were drawn since ncurses last wrote
+    int cursesCursorRow_ = 1, cursesCursorColumn_ = 1;  // where ncurses left it
 };
 
 class TerminalKeyboard : public Keyboard {

@@ -100,6 +100,37 @@ TEST_F(TerminalViewTest, DrawsOnlyWhatChanged) {
     EXPECT_EQ(Drawn(), "");
 }
 
+// After the first paint the view writes the changes itself: the place, then
+// the attribute from a reset, as xterm-256color's terminfo gives them.
+TEST_F(TerminalViewTest, UpdatesInTheTerminalsOwnCodes) {
+    struct Case {
+        int fg, bg;
+        const char* attribute;
+    };
+    const Case cases[] = {
+        {14, 1, "\x1b(B\x1b[m\x1b[93m\x1b[44m"},
+        {7, 0, "\x1b(B\x1b[m\x1b[37m\x1b[40m"},
+        {16 + 12, 0, "\x1b(B\x1b[m\x1b[5m\x1b[91m\x1b[40m"},
+    };
+    TerminalView view([this] { return Console(); });
+    view.Present(screen);
+    Drawn();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.attribute);
+        screen.MoveCursor(5, 10);
+        screen.SetColour(test.fg, test.bg);
+        screen.Write(std::string(1, static_cast<char>(0xDB)));
+        screen.MoveCursor(1, 1);
+        view.Present(screen);
+        EXPECT_EQ(Drawn(), std::string("\x1b[5;10H") + test.attribute + "\u2588\x1b[1;1H");
+        screen.MoveCursor(5, 10);
+        screen.SetColour(7, 0);
+        screen.Write(" ");
+        view.Present(screen);
+        Drawn();
+    }
+}
+
 TEST_F(TerminalViewTest, ResumeRepaintsEverything) {
     TerminalView view([this] { return Console(); });
     TerminalKeyboard keyboard(view);
