@@ -17,6 +17,7 @@ struct ReaderState {
     std::string atEnd = "N";     // "Y" once linesRead passed the article's lineCount
     TextFileReader file;
     TextCoding coding = TextCoding::Cp437;  // the open article's; its lines come as CP437
+    std::string codingOf;  // the article whose coding that is: a search or a page back keeps it
 };
 
 struct SearchState {

@@ -18,7 +18,11 @@ void OpenArticleFile(Library& library) {
     library.reader.file.Close();
     GuardLibraryFile(library.door, [&] {
         const std::string& fileName = CurrentArticle(library).fileName;
-        library.reader.coding = FileTextCoding(fileName, TextKind::Text);
+        // Finding the coding reads a plain text to its end.
+        if (library.reader.codingOf != fileName) {
+            library.reader.coding = FileTextCoding(fileName, TextKind::Text);
+            library.reader.codingOf = fileName;
+        }
         library.reader.file.Open(fileName, {.coding = library.reader.coding});
     });
 }
@@ -115,6 +119,7 @@ std::string ReadHiddenKey(Door& door) {
 Screen ReadArticle(Library& library) {
     Door& door = library.door;
     LogArticleRead(library);
+    library.reader.codingOf.clear();  // the article is looked at afresh
     OpenArticleFile(library);
     ClearScreen(door, 0);
     DrawReaderKeyBar(door);

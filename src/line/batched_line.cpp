@@ -60,9 +60,11 @@ bool BatchedLine::Send(std::string_view bytes) {
 }
 
 // The input loop asks at the top of every pass, before its own checks: the
-// screen the caller is waiting for goes out then, not after them. A batch
-// written has just asked the line below.
+// screen the caller is waiting for goes out then, not after them. Keys typed
+// ahead ("3" and Enter in one packet) are answered first, and the echo goes
+// with the answer. A batch written has just asked the line below.
 bool BatchedLine::Carrier() {
+    if (!kept_.empty() && !lost_ && inner_.ByteWaiting()) return inner_.Carrier();
     if (!kept_.empty()) return Flush();
     return !lost_ && inner_.Carrier();
 }

@@ -478,7 +478,7 @@ int64_t TextFileReader::SkipLinesWithout(const std::function<size_t(std::string_
 namespace {
 
 constexpr size_t kBlockBytes = 1 << 20;
-constexpr size_t kSmallestBlockBytes = 64 << 10;
+constexpr size_t kSmallestBlockBytes = 4 << 10;
 
 }  // namespace
 
@@ -488,13 +488,14 @@ BlockFileReader::BlockFileReader(std::string_view path) : path_(path) {
     // Read ahead further: the file is read once, start to end.
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     // A small file gets a block not much larger (its end is seen in the first
-    // read): every page of a block is touched before the first read. Not a
-    // tiny one, should the file grow meanwhile.
+    // read), left unfilled: a block's pages cost only as the reads reach them.
+    // Not a tiny one, should the file grow meanwhile.
     struct stat info;
     size_t fileBytes = ::fstat(fd_, &info) == 0 && info.st_size >= 0
                            ? static_cast<size_t>(info.st_size)
                            : kBlockBytes;
-    block_.resize(std::clamp(fileBytes + 1, kSmallestBlockBytes, kBlockBytes));
+    blockBytes_ = std::clamp(fileBytes + 1, kSmallestBlockBytes, kBlockBytes);
+    block_.reset(new char[blockBytes_]);
 }
 
 BlockFileReader::~BlockFileReader() {
@@ -503,14 +504,14 @@ BlockFileReader::~BlockFileReader() {
 
 std::string_view BlockFileReader::NextBlock() {
     size_t got = 0;
-    while (got < block_.size()) {
-        ssize_t n = ::read(fd_, block_.data() + got, block_.size() - got);
+    while (got < blockBytes_) {
+        ssize_t n = ::read(fd_, block_.get() + got, blockBytes_ - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) Fail(errno, path_, "cannot read");
         if (n == 0) break;
         got += static_cast<size_t>(n);
     }
-    return std::string_view(block_.data(), got);
+    return std::string_view(block_.get(), got);
 }
 
 void ReadFileInBlocks(std::string_view path,

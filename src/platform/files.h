@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -119,7 +120,8 @@ class BlockFileReader {
   private:
     int fd_ = -1;
     std::string path_;
-    std::vector<char> block_;
+    std::unique_ptr<char[]> block_;
+    size_t blockBytes_ = 0;
 };
 
 // Calls takeBlock with each block in order.
