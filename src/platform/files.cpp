@@ -76,6 +76,14 @@ std::string MatchInDirectory(const std::string& dir, const std::string& name) {
     return found;
 }
 
+// A DOS name in capitals is most often a Linux one in small letters: that
+// one is tried before the directory is read.
+std::string LowerCaseOrMatch(const std::string& dir, const std::string& name) {
+    const std::string lower = ToLower(name);
+    if (lower != name && Exists(dir + lower)) return lower;
+    return MatchInDirectory(dir, name);
+}
+
 ssize_t WriteAll(int fd, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -105,7 +113,7 @@ std::string ResolvePath(std::string_view path) {
         if (!part.empty()) {
             std::string name = (part == "." || part == ".." || Exists(resolved + part))
                                    ? part
-                                   : MatchInDirectory(resolved, part);
+                                   : LowerCaseOrMatch(resolved, part);
             resolved += name;
             if (slash < text.size()) resolved += '/';
         }

@@ -43,6 +43,19 @@ TEST_F(FilesTest, FindsFilesWithoutRegardToCase) {
     EXPECT_EQ(ResolvePath(dir + "/NODE1/NEW.TXT"), dir + "/Node1/NEW.TXT");
 }
 
+// Of two names that differ only in case, a name in capitals takes the one in
+// small letters, and an exact name itself.
+TEST_F(FilesTest, ANameInCapitalsTakesItsSmallLetterFile) {
+    for (const char* name : {"/menu.cfg", "/Menu.cfg"}) {
+        FILE* f = fopen((dir + name).c_str(), "w");
+        fputs("x", f);
+        fclose(f);
+    }
+    EXPECT_EQ(ResolvePath(dir + "/MENU.CFG"), dir + "/menu.cfg");
+    EXPECT_EQ(ResolvePath(dir + "/Menu.cfg"), dir + "/Menu.cfg");
+    EXPECT_EQ(ResolvePath(dir + "/MENU.cfg"), dir + "/menu.cfg");
+}
+
 TEST_F(FilesTest, SplitsLinesOnEveryLineEnd) {
     auto lines = SplitTextLines("a\r\nb\nc\rd\r\n\r\nlast");
     std::vector<std::string> expected = {"a", "b", "c", "d", "", "last"};
