@@ -338,30 +338,60 @@ void TerminalView::SetUpLooks() {
     SetUpCodes();
 }
 
-// An attribute from any state: everything off, then what its style has on.
-std::string TerminalView::AttributeBytes(uint8_t attribute) const {
-    const TerminalStyle style = StyleOf(attribute, colours_);
-    std::string bytes = Capability("sgr0");
-    if (style.bold) bytes += Capability("bold");
-    if (style.blink) bytes += Capability("blink");
-    if (style.reverse) bytes += Capability("rev");
-    if (colours_.support == ColourSupport::None) return bytes;
-    if (style.colourPair == 0) return bytes + Capability("op");  // the terminal's own colours
-    // The colours the style's pair was given.
-    const int fg = colours_.support == ColourSupport::Sixteen ? attribute & 15 : attribute & 7;
-    const int bg = (attribute >> 4) & 7;
-    const std::string foreground = Capability("setaf"), background = Capability("setab");
-    if (!foreground.empty() && !background.empty())
-        return bytes + Parameterised(foreground, TerminalColourOf(fg)) +
-               Parameterised(background, TerminalColourOf(bg));
+namespace {
+
+// The terminal's strings for a style, each looked up once (a lookup searches
+// terminfo's names).
+struct StyleCodes {
+    std::string reset, bold, blink, reverse, defaultColours;
+    std::string foreground[16], background[8];
+};
+
+StyleCodes StyleCodesOf(ColourSupport support) {
+    StyleCodes codes{Capability("sgr0"),
+                     Capability("bold"),
+                     Capability("blink"),
+                     Capability("rev"),
+                     Capability("op"),
+                     {},
+                     {}};
+    if (support == ColourSupport::None) return codes;
+    const std::string setaf = Capability("setaf"), setab = Capability("setab");
+    const bool ansiColours = !setaf.empty() && !setab.empty();
     // The older pair counts colours in the PC's order.
-    return bytes + Parameterised(Capability("setf"), fg) + Parameterised(Capability("setb"), bg);
+    const std::string setf = ansiColours ? "" : Capability("setf");
+    const std::string setb = ansiColours ? "" : Capability("setb");
+    for (int pc = 0; pc < 16; ++pc) {
+        codes.foreground[pc] =
+            ansiColours ? Parameterised(setaf, TerminalColourOf(pc)) : Parameterised(setf, pc);
+        if (pc < 8)
+            codes.background[pc] =
+                ansiColours ? Parameterised(setab, TerminalColourOf(pc)) : Parameterised(setb, pc);
+    }
+    return codes;
 }
+
+// An attribute from any state: everything off, then what its style has on,
+// in the colours its pair was given.
+std::string AttributeBytes(uint8_t attribute, TerminalColours colours, const StyleCodes& codes) {
+    const TerminalStyle style = StyleOf(attribute, colours);
+    std::string bytes = codes.reset;
+    if (style.bold) bytes += codes.bold;
+    if (style.blink) bytes += codes.blink;
+    if (style.reverse) bytes += codes.reverse;
+    if (colours.support == ColourSupport::None) return bytes;
+    if (style.colourPair == 0) return bytes + codes.defaultColours;
+    const int fg = colours.support == ColourSupport::Sixteen ? attribute & 15 : attribute & 7;
+    return bytes + codes.foreground[fg] + codes.background[(attribute >> 4) & 7];
+}
+
+}  // namespace
 
 void TerminalView::SetUpCodes() {
     TerminalCodes& codes = looks_->codes;
+    const StyleCodes styles = StyleCodesOf(colours_.support);
     for (int value = 0; value < 256; ++value) {
-        codes.attribute[value] = AttributeBytes(static_cast<uint8_t>(value));
+        codes.attribute[value] = AttributeBytes(static_cast<uint8_t>(value), colours_, styles);
         codes.glyph[value] = GlyphBytes(static_cast<uint8_t>(value), unicode_);
     }
     looks_->moveTemplate = Capability("cup");

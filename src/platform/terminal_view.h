@@ -62,7 +62,6 @@ class TerminalView : public ScreenMirror {
     void MatchTerminalSize();
     void SetUpLooks();
     void SetUpCodes();
-    std::string AttributeBytes(uint8_t attribute) const;
     // Changes in one row, side by side, drawn as one run of cells.
     void DrawRun(const CellChange* first, int count);
     void RepaintThroughCurses(const FrameCells& cells);
