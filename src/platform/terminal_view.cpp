@@ -395,6 +395,8 @@ void TerminalView::SetUpCodes() {
         codes.glyph[value] = GlyphBytes(static_cast<uint8_t>(value), unicode_);
     }
     looks_->moveTemplate = Capability("cup");
+    codes.ansiMoves = Parameterised(looks_->moveTemplate, 0, 0) == "\x1b[1;1H" &&
+                      Parameterised(looks_->moveTemplate, 11, 22) == "\x1b[12;23H";
     looks_->moves.assign(VirtualScreen::kRows * VirtualScreen::kColumns, std::string());
     CellLooks* looks = looks_.get();
     codes.moveTo = [looks](int row, int column) -> const std::string& {
@@ -429,8 +431,8 @@ void TerminalView::Present(const VirtualScreen& screen) {
     cursorColumn_ = std::min(screen.CursorColumn(), COLS);
     const FrameCells& wanted = screen.AllCells();
     if (shownValid_) {
-        WriteAllTo(fileno(output_), FrameBytes(ChangedCells(&shown_, wanted, LINES, COLS),
-                                               looks_->codes, cursorRow_, cursorColumn_));
+        WriteAllTo(fileno(output_), FrameBytes(shown_, wanted, LINES, COLS, looks_->codes,
+                                               {cursorRow_, cursorColumn_}));
         cursesBehind_ = true;
     } else {
         RepaintThroughCurses(wanted);

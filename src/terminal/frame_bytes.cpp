@@ -1,24 +1,63 @@
 #include "terminal/frame_bytes.h"
 
-std::string FrameBytes(const std::vector<CellChange>& changes, const TerminalCodes& codes,
-                       int cursorRow, int cursorColumn) {
-    std::string bytes;
-    bytes.reserve(changes.size() * 2 + 64);
-    int nextRow = 0, nextColumn = 0;  // where the cursor is after the last glyph
-    int attribute = -1;               // what the terminal was left with is not known
-    for (const CellChange& change : changes) {
-        if (change.row == codes.scrollingCellRow && change.column == codes.scrollingCellColumn)
-            continue;
-        if (change.row != nextRow || change.column != nextColumn)
-            bytes += codes.moveTo(change.row, change.column);
-        if (change.cell.attribute != attribute) {
-            attribute = change.cell.attribute;
-            bytes += codes.attribute[change.cell.attribute];
-        }
-        bytes += codes.glyph[change.cell.code];
-        nextRow = change.row;
-        nextColumn = change.column + 1;
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+void AppendNumber(std::string& bytes, int number) {
+    char digits[12];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, number);
+    bytes.append(digits, written.ptr);
+}
+
+void AppendMove(std::string& bytes, const TerminalCodes& codes, int row, int column) {
+    if (!codes.ansiMoves) {
+        bytes += codes.moveTo(row, column);
+        return;
     }
-    bytes += codes.moveTo(cursorRow, cursorColumn);
+    bytes += "\x1b[";
+    AppendNumber(bytes, row);
+    bytes += ';';
+    AppendNumber(bytes, column);
+    bytes += 'H';
+}
+
+// The cells of one row that differ, in order.
+void AppendRowChanges(std::string& bytes, const Cell* shown, const Cell* wanted, int row,
+                      int columns, const TerminalCodes& codes, int& nextColumn, int& attribute) {
+    for (int column = 1; column <= columns; ++column) {
+        const Cell& cell = wanted[column - 1];
+        if (cell == shown[column - 1]) continue;
+        if (row == codes.scrollingCellRow && column == codes.scrollingCellColumn) continue;
+        if (column != nextColumn) AppendMove(bytes, codes, row, column);
+        if (cell.attribute != attribute) {
+            attribute = cell.attribute;
+            bytes += codes.attribute[cell.attribute];
+        }
+        bytes += codes.glyph[cell.code];
+        nextColumn = column + 1;
+    }
+}
+
+}  // namespace
+
+std::string FrameBytes(const FrameCells& shown, const FrameCells& wanted, int terminalRows,
+                       int terminalColumns, const TerminalCodes& codes, FrameCursor cursor) {
+    const int rows = std::min(terminalRows, VirtualScreen::kRows);
+    const int columns = std::min(terminalColumns, VirtualScreen::kColumns);
+    std::string bytes;
+    int attribute = -1;  // what the terminal was left with is not known
+    for (int row = 1; row <= rows; ++row) {
+        const size_t rowStart = static_cast<size_t>((row - 1) * VirtualScreen::kColumns);
+        // Most rows of a frame are as they were: one compare passes each.
+        if (std::equal(wanted.begin() + rowStart, wanted.begin() + rowStart + columns,
+                       shown.begin() + rowStart))
+            continue;
+        int nextColumn = 0;  // where the cursor is after the last glyph of this row
+        AppendRowChanges(bytes, &shown[rowStart], &wanted[rowStart], row, columns, codes,
+                         nextColumn, attribute);
+    }
+    AppendMove(bytes, codes, cursor.row, cursor.column);
     return bytes;
 }

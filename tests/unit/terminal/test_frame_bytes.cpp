@@ -45,7 +45,6 @@ TEST(FrameBytes, EachFrameDrawnOverTheLastShowsIt) {
     };
     VirtualScreen terminal;
     FrameCells shown = Blank();
-    terminal.WriteAnsi(FrameBytes(ChangedCells(nullptr, shown, 25, 80), codes, 1, 1));
     for (int frame = 0; frame < 40; ++frame) {
         FrameCells wanted = shown;
         for (int edit = pick(1, 12); edit > 0; --edit) {
@@ -60,8 +59,7 @@ TEST(FrameBytes, EachFrameDrawnOverTheLastShowsIt) {
             }
         }
         const int cursorRow = pick(1, 25), cursorColumn = pick(1, 80);
-        terminal.WriteAnsi(
-            FrameBytes(ChangedCells(&shown, wanted, 25, 80), codes, cursorRow, cursorColumn));
+        terminal.WriteAnsi(FrameBytes(shown, wanted, 25, 80, codes, {cursorRow, cursorColumn}));
         shown = wanted;
         ASSERT_TRUE(terminal.AllCells() == wanted) << "frame " << frame;
         EXPECT_EQ(terminal.CursorRow(), cursorRow);
@@ -69,21 +67,35 @@ TEST(FrameBytes, EachFrameDrawnOverTheLastShowsIt) {
     }
 }
 
+// Moves written as ANSI's own or as the terminal's codes give them.
 TEST(FrameBytes, ARunIsPlacedOnceAndItsAttributeGivenOnce) {
-    TerminalCodes codes = AnsiCodes();
-    const Cell blue{'x', 0x1F};
-    const std::vector<CellChange> changes = {
-        {3, 10, blue}, {3, 11, blue}, {3, 12, {'y', 0x1F}}, {3, 14, blue}, {4, 1, {'z', 0x07}}};
-    EXPECT_EQ(FrameBytes(changes, codes, 25, 1),
-              "\x1b[3;10H\x1b[0;1;37;44mxxy\x1b[3;14Hx\x1b[4;1H\x1b[0;37;40mz\x1b[25;1H");
+    for (bool ansiMoves : {false, true}) {
+        TerminalCodes codes = AnsiCodes();
+        codes.ansiMoves = ansiMoves;
+        const FrameCells shown = Blank();
+        FrameCells wanted = shown;
+        const Cell blue{'x', 0x1F};
+        for (int column : {10, 11, 14}) wanted[2 * 80 + column - 1] = blue;
+        wanted[2 * 80 + 11] = {'y', 0x1F};
+        wanted[3 * 80] = {'z', 0x70};
+        EXPECT_EQ(FrameBytes(shown, wanted, 25, 80, codes, {25, 1}),
+                  "\x1b[3;10H\x1b[0;1;37;44mxxy\x1b[3;14Hx\x1b[4;1H\x1b[0;30;47mz\x1b[25;1H");
+    }
 }
 
-TEST(FrameBytes, TheCellThatWouldScrollIsLeftOut) {
+// The cell that would scroll the terminal, and those past a smaller one.
+TEST(FrameBytes, TheCellThatWouldScrollAndThoseThatDoNotFitAreLeftOut) {
     TerminalCodes codes = AnsiCodes();
     codes.scrollingCellRow = 25;
     codes.scrollingCellColumn = 80;
-    const std::vector<CellChange> changes = {{25, 79, {'a', 0x07}}, {25, 80, {'b', 0x07}}};
-    EXPECT_EQ(FrameBytes(changes, codes, 1, 1), "\x1b[25;79H\x1b[0;37;40ma\x1b[1;1H");
+    const FrameCells shown = Blank();
+    FrameCells wanted = shown;
+    wanted[24 * 80 + 78] = {'a', 0x07};
+    wanted[24 * 80 + 79] = {'b', 0x07};
+    EXPECT_EQ(FrameBytes(shown, wanted, 25, 80, codes, {1, 1}),
+              "\x1b[25;79H\x1b[0;37;40ma\x1b[1;1H");
+    wanted[0] = {'c', 0x07};
+    EXPECT_EQ(FrameBytes(shown, wanted, 20, 40, codes, {1, 2}), "\x1b[1;1H\x1b[0;37;40mc\x1b[1;2H");
 }
 
 }  // namespace
