@@ -35,7 +35,11 @@ void AppendRowChanges(std::string& bytes, const Cell* shown, const Cell* wanted,
             attribute = cell.attribute;
             bytes += codes.attribute[cell.attribute];
         }
-        bytes += codes.glyph[cell.code];
+        const std::string& glyph = codes.glyph[cell.code];
+        if (glyph.size() == 1)
+            bytes.push_back(glyph[0]);
+        else
+            bytes += glyph;
         nextColumn = column + 1;
     }
 }
@@ -47,7 +51,8 @@ std::string FrameBytes(const FrameCells& shown, const FrameCells& wanted, int te
     const int rows = std::min(terminalRows, VirtualScreen::kRows);
     const int columns = std::min(terminalColumns, VirtualScreen::kColumns);
     std::string bytes;
-    int attribute = -1;  // what the terminal was left with is not known
+    bytes.reserve(4096);  // a page of text: grown once or not at all
+    int attribute = -1;   // what the terminal was left with is not known
     for (int row = 1; row <= rows; ++row) {
         const size_t rowStart = static_cast<size_t>((row - 1) * VirtualScreen::kColumns);
         // Most rows of a frame are as they were: one compare passes each.
