@@ -485,7 +485,7 @@ int64_t TextFileReader::SkipLinesWithout(const std::function<size_t(std::string_
 
 namespace {
 
-constexpr size_t kBlockBytes = 1 << 20;
+constexpr size_t kBlockBytes = 256 << 10;
 constexpr size_t kSmallestBlockBytes = 4 << 10;
 
 }  // namespace

@@ -2,13 +2,28 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-// Where the first byte above ASCII from on is, or the end; eight bytes at a
-// time, as articles are mostly ASCII.
+// Where the first byte above ASCII from on is, or the end. Articles are
+// mostly ASCII: 64 bytes at a time where the CPU has SSE2 (every x86-64),
+// then eight, then one.
 size_t AsciiRun(std::string_view bytes, size_t from) {
-    constexpr uint64_t kHighBits = 0x8080808080808080ull;
     size_t at = from;
+#if defined(__SSE2__)
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (; at + 64 <= bytes.size(); at += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 32));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 48));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) break;
+    }
+#endif
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
     for (uint64_t word; at + sizeof word <= bytes.size(); at += sizeof word) {
         std::memcpy(&word, bytes.data() + at, sizeof word);
         if (word & kHighBits) break;

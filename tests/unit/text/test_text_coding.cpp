@@ -55,6 +55,21 @@ TEST(TextCoding, BlocksSplitAnywhere) {
     }
 }
 
+// Long ASCII stretches are skipped many bytes at a time: a character above
+// ASCII is seen wherever it stands in them, and converted there.
+TEST(TextCoding, ACharacterDeepInAsciiIsSeenWhereverItStands) {
+    for (size_t at = 0; at < 200; ++at) {
+        std::string valid(200, 'a'), broken(200, 'a');
+        valid.insert(at, "\xC3\xA9");
+        broken[at] = '\x82';
+        EXPECT_EQ(CodingOf(valid, TextKind::Text), TextCoding::Utf8) << at;
+        EXPECT_EQ(CodingOf(broken, TextKind::Text), TextCoding::Cp437) << at;
+        std::string expected(200, 'a');
+        expected.insert(at, "\x82");  // é in CP437
+        EXPECT_EQ(Utf8AsCp437(valid), expected) << at;
+    }
+}
+
 struct ConversionCase {
     const char* name;
     std::string utf8, cp437;
