@@ -483,12 +483,7 @@ int64_t TextFileReader::SkipLinesWithout(const std::function<size_t(std::string_
     return passed;
 }
 
-namespace {
-
-constexpr size_t kBlockBytes = 256 << 10;
-constexpr size_t kSmallestBlockBytes = 4 << 10;
-
-}  // namespace
+namespace {}  // namespace
 
 BlockFileReader::BlockFileReader(std::string_view path) : path_(path) {
     fd_ = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
@@ -501,8 +496,8 @@ BlockFileReader::BlockFileReader(std::string_view path) : path_(path) {
     struct stat info;
     size_t fileBytes = ::fstat(fd_, &info) == 0 && info.st_size >= 0
                            ? static_cast<size_t>(info.st_size)
-                           : kBlockBytes;
-    blockBytes_ = std::clamp(fileBytes + 1, kSmallestBlockBytes, kBlockBytes);
+                           : kFileBlockBytes;
+    blockBytes_ = std::clamp(fileBytes + 1, kSmallestFileBlockBytes, kFileBlockBytes);
     block_.reset(new char[blockBytes_]);
 }
 

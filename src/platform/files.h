@@ -105,6 +105,10 @@ class TextFileReader {
     bool midLine_ = false;  // the last piece did not end its line
 };
 
+// A block stays in the CPU's cache while the count and the scans pass over it.
+inline constexpr size_t kFileBlockBytes = 256 << 10;
+inline constexpr size_t kSmallestFileBlockBytes = 4 << 10;
+
 // A file read from start to end in large blocks, without holding it whole:
 // articles and logs may run to millions of lines. Every block but the last is
 // full.

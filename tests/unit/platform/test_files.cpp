@@ -232,7 +232,8 @@ TEST_F(FilesTest, RemoveMissingFileIsQuiet) {
 // block but the last is full, and the end is an empty block.
 TEST_F(FilesTest, BlockReaderDeliversTheWholeFileInFullBlocks) {
     std::string text;
-    for (int i = 0; text.size() < 2'500'000; ++i) text += "line " + std::to_string(i) + "\r\n";
+    for (int i = 0; text.size() < kFileBlockBytes * 5 / 2; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
     WriteFileAtomically(dir + "/Big.Log", text);
     BlockFileReader reader(dir + "/BIG.LOG");
     std::string joined;
@@ -263,7 +264,7 @@ TEST_F(FilesTest, BlockReaderDeliversTheWholeFileInFullBlocks) {
 // A file of whole blocks: the last one is full too, and the end is an empty
 // block after it.
 TEST_F(FilesTest, BlockReaderEndsAfterAFileOfWholeBlocks) {
-    const size_t block = 1 << 20;
+    const size_t block = kFileBlockBytes;
     std::string text(2 * block, 'x');
     for (size_t i = 0; i < text.size(); i += 4093) text[i] = static_cast<char>('a' + i % 26);
     WriteFileAtomically(dir + "/two.txt", text);
@@ -278,7 +279,8 @@ TEST_F(FilesTest, BlockReaderEndsAfterAFileOfWholeBlocks) {
 // size against the reader's smallest block; one that grows after the reader
 // opened it still comes whole.
 TEST_F(FilesTest, BlockReaderDeliversASmallOrGrowingFileWhole) {
-    for (size_t size : {size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{300000}}) {
+    for (size_t size : {size_t{1}, kSmallestFileBlockBytes - 1, kSmallestFileBlockBytes,
+                        kSmallestFileBlockBytes + 1, kFileBlockBytes - 1}) {
         std::string text(size, 'y');
         for (size_t i = 0; i < size; i += 97) text[i] = static_cast<char>('a' + i % 26);
         WriteFileAtomically(dir + "/small.txt", text);
@@ -290,7 +292,8 @@ TEST_F(FilesTest, BlockReaderDeliversASmallOrGrowingFileWhole) {
     WriteFileAtomically(dir + "/grows.log", "first\r\n");
     BlockFileReader reader(dir + "/grows.log");
     std::string more;
-    for (int i = 0; more.size() < 3'000'000; ++i) more += "line " + std::to_string(i) + "\r\n";
+    for (int i = 0; more.size() < 3 * kFileBlockBytes; ++i)
+        more += "line " + std::to_string(i) + "\r\n";
     AppendToFile(dir + "/grows.log", more);
     std::string joined;
     for (std::string_view block = reader.NextBlock(); !block.empty(); block = reader.NextBlock())
