@@ -201,18 +201,49 @@ std::string FollowLinks(std::string path) {
     return path;
 }
 
-bool IsWriteTempName(const std::string& name) {
-    return name.size() == sizeof kTempPrefix - 1 + kTempSuffixLength &&
-           name.rfind(kTempPrefix, 0) == 0;
+// The one name of a file's copy in writing, from the file's own name, so
+// that a start finds what a killed writer left with one look and does not
+// read the directory (a BBS's node directory holds many files).
+std::string WriteTempFor(const std::string& target) {
+    static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (size_t at = target.rfind('/') + 1; at < target.size(); ++at)
+        hash = (hash ^ static_cast<uint8_t>(target[at])) * 16777619u;
+    std::string temp = DirectoryOf(target) + kTempPrefix;
+    for (size_t digit = 0; digit < kTempSuffixLength; ++digit, hash /= 36)
+        temp += kDigits[hash % 36];
+    return temp;
+}
+
+// A writer still alive holds its copy's lock; a killed one left none.
+bool RemoveIfStale(const std::string& temp) {
+    const int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(temp.c_str()) == 0;
+    ::close(fd);
+    return stale;
+}
+
+// The copy, 0600 (the caller's password is never readable in it), under the
+// file's own copy name; under a name of its own while another writer of the
+// same file holds that one.
+int CreateWriteTemp(std::string& temp) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd =
+            ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+        if (!RemoveIfStale(temp)) break;
+    }
+    temp = DirectoryOf(temp) + kTempPrefix + std::string(kTempSuffixLength, 'X');
+    return ::mkstemp(temp.data());
 }
 
 }  // namespace
 
 void WriteFileAtomically(std::string_view path, std::string_view bytes) {
     const std::string target = FollowLinks(ResolvePath(path));
-    std::string temp = DirectoryOf(target) + kTempPrefix + std::string(kTempSuffixLength, 'X');
-    // mkstemp makes it 0600: the caller's password is never readable in a copy.
-    int fd = ::mkstemp(temp.data());
+    std::string temp = WriteTempFor(target);
+    const int fd = CreateWriteTemp(temp);
     if (fd < 0) Fail(errno, path, "cannot create");
     // Held while it is written, so a start-up clearing stale copies leaves it be.
     ::flock(fd, LOCK_EX | LOCK_NB);
@@ -239,16 +270,11 @@ void WriteFileAtomically(std::string_view path, std::string_view bytes) {
 }
 
 void RemoveStaleWriteTemps(std::string_view path) {
-    const std::string directory = DirectoryOf(FollowLinks(ResolvePath(path)));
-    for (const DirectoryEntry& entry : ListDirectory(directory.empty() ? "." : directory)) {
-        if (entry.isDirectory || !IsWriteTempName(entry.name)) continue;
-        const std::string temp = directory + entry.name;
-        int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) continue;
-        // A writer still alive holds its lock; a killed one left none.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(temp.c_str());
-        ::close(fd);
-    }
+    RemoveIfStale(WriteTempPath(path));
+}
+
+std::string WriteTempPath(std::string_view path) {
+    return WriteTempFor(FollowLinks(ResolvePath(path)));
 }
 
 namespace {
@@ -482,8 +508,6 @@ int64_t TextFileReader::SkipLinesWithout(const std::function<size_t(std::string_
     }
     return passed;
 }
-
-namespace {}  // namespace
 
 BlockFileReader::BlockFileReader(std::string_view path) : path_(path) {
     fd_ = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);

@@ -42,10 +42,11 @@ std::vector<std::string> ReadTextLines(std::string_view path);
 // is readable by others. A symbolic link is written through: the file it
 // points to is the one replaced.
 void WriteFileAtomically(std::string_view path, std::string_view bytes);
-// Temporary files of WriteFileAtomically that a killed writer left in the
-// directory of path (or of the file a link at path points to); one still being
-// written is left alone.
+// The copy of path (or of the file a link at path points to) that a killed
+// WriteFileAtomically left beside it; one still being written is left alone.
 void RemoveStaleWriteTemps(std::string_view path);
+// That copy's name, for tests.
+std::string WriteTempPath(std::string_view path);
 // One write() with O_APPEND, so lines from several nodes never interleave;
 // under an fcntl write lock for nodes on other machines sharing the file over
 // NFS or SMB. A lock not had within a second is passed over.

@@ -335,21 +335,45 @@ TEST_F(FilesTest, AtomicWriteGoesThroughSymbolicLinks) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir + "/door"), {}), 2);
 }
 
-// A killed writer's copies go; one a live writer holds, and every other name, stay.
-TEST_F(FilesTest, StaleWriteTempsAreRemovedButNotOneBeingWritten) {
-    for (const char* name : {".quillo-a1B2c3", ".quillo-zzzzzz", ".quillo-held00", ".quillo-abc",
-                             "quillo-abcdef", "DOOR.SYS"})
-        WriteFileAtomically(dir + "/" + name, "x");
-    fs::create_directory(dir + "/.quillo-dir000");
-    const int held = open((dir + "/.quillo-held00").c_str(), O_RDONLY);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
+// A killed writer's copy of the file goes; one a live writer holds stays, and
+// so does every other name. A write finds the killed writer's copy in its way
+// and goes on; one held by another writer, it writes under a name of its own.
+TEST_F(FilesTest, AKilledWritersCopyGoesButNotOneBeingWritten) {
+    const std::string drop = dir + "/DOOR.SYS";
+    WriteFileAtomically(drop, "old\r\n");
+    const std::string copy = WriteTempPath(dir + "/door.sys");
+    EXPECT_EQ(copy.rfind(dir + "/.quillo-", 0), 0u) << copy;
+    EXPECT_EQ(copy, WriteTempPath(drop));
+    EXPECT_NE(copy, WriteTempPath(dir + "/DOOR32.SYS"));
+    auto names = [&] {
+        std::set<std::string> left;
+        for (auto& entry : fs::directory_iterator(dir)) left.insert(entry.path().filename());
+        return left;
+    };
+    const std::string copyName = copy.substr(dir.size() + 1);
+    for (const char* other : {".quillo-a1B2c3", "quillo-abcdef"})
+        WriteFileAtomically(dir + "/" + other, "x");
+    const std::set<std::string> others = {"DOOR.SYS", ".quillo-a1B2c3", "quillo-abcdef"};
 
+    WriteFileAtomically(copy, "killed\r\n");
     RemoveStaleWriteTemps(dir + "/door.sys");
+    EXPECT_EQ(names(), others);
+
+    WriteFileAtomically(copy, "killed\r\n");
+    WriteFileAtomically(drop, "new\r\n");
+    EXPECT_EQ(ReadFileBytes(drop), "new\r\n");
+    EXPECT_EQ(names(), others);
+
+    WriteFileAtomically(copy, "being written\r\n");
+    const int held = open(copy.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    RemoveStaleWriteTemps(drop);
+    WriteFileAtomically(drop, "newer\r\n");
     close(held);
-    std::set<std::string> left;
-    for (auto& entry : fs::directory_iterator(dir)) left.insert(entry.path().filename());
-    EXPECT_EQ(left, (std::set<std::string>{".quillo-held00", ".quillo-abc", "quillo-abcdef",
-                                           "DOOR.SYS", ".quillo-dir000"}));
+    EXPECT_EQ(ReadFileBytes(drop), "newer\r\n");
+    std::set<std::string> withHeld = others;
+    withHeld.insert(copyName);
+    EXPECT_EQ(names(), withHeld);
 }
 
 // Another machine's node holding the log's lock: the line waits for the lock
