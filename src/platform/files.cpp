@@ -122,20 +122,52 @@ std::string ResolvePath(std::string_view path) {
     return resolved;
 }
 
+namespace {
+
+// A look at the name as given (with DOS's backslashes), and at its match
+// without regard to case only where that name is not there: one system call
+// for a name that is right, as most are.
+template <typename Look>
+int AsGivenOrMatched(std::string_view path, std::string& name, Look look) {
+    name.assign(path);
+    std::replace(name.begin(), name.end(), '\\', '/');
+    const int result = look(name.c_str());
+    if (result >= 0 || errno != ENOENT) return result;
+    std::string matched = ResolvePath(path);
+    if (matched == name) {
+        errno = ENOENT;
+        return result;
+    }
+    name = std::move(matched);
+    return look(name.c_str());
+}
+
+int StatAsGivenOrMatched(std::string_view path, struct stat& info) {
+    std::string name;
+    return AsGivenOrMatched(path, name, [&](const char* at) { return ::stat(at, &info); });
+}
+
+int OpenForReading(std::string_view path, std::string& name) {
+    return AsGivenOrMatched(path, name,
+                            [](const char* at) { return ::open(at, O_RDONLY | O_CLOEXEC); });
+}
+
+}  // namespace
+
 bool FileExists(std::string_view path) {
     struct stat info;
-    return ::stat(ResolvePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return StatAsGivenOrMatched(path, info) == 0 && S_ISREG(info.st_mode);
 }
 
 int64_t FileSize(std::string_view path) {
     struct stat info;
-    if (::stat(ResolvePath(path).c_str(), &info) != 0) return -1;
+    if (StatAsGivenOrMatched(path, info) != 0) return -1;
     return info.st_size;
 }
 
 std::string ReadFileBytes(std::string_view path) {
-    std::string resolved = ResolvePath(path);
-    int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string resolved;
+    int fd = OpenForReading(path, resolved);
     if (fd < 0) Fail(errno, path, "cannot open");
     std::string bytes;
     char buffer[65536];
@@ -332,8 +364,7 @@ void TextFileReader::Open(std::string_view path, TextReading reading) {
     Close();
     reading_ = reading;
     converter_ = {};
-    path_ = ResolvePath(path);
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = OpenForReading(path, path_);
     if (fd_ < 0) Fail(errno, path, "cannot open");
     buffer_.clear();
     position_ = 0;
@@ -510,7 +541,8 @@ int64_t TextFileReader::SkipLinesWithout(const std::function<size_t(std::string_
 }
 
 BlockFileReader::BlockFileReader(std::string_view path) : path_(path) {
-    fd_ = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    std::string opened;
+    fd_ = OpenForReading(path, opened);
     if (fd_ < 0) Fail(errno, path, "cannot open");
     // Read ahead further: the file is read once, start to end.
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
