@@ -10,7 +10,8 @@ pair of pseudo-terminals, read by the same small C loop.
   page paint   key N to the page's last byte, against ptyclock serving the
                same bytes on each key
   mirror       the door's CPU per page with the sysop's console against
-               without one (the caller's line its standard streams)
+               without one (the caller's line its standard streams), over the
+               pages of five doors each, run in turn
   visit        one whole visit's CPU (title, menu, 10 pages, a search, quit),
                without and with the console, against `cat` of the same bytes
                to the same line
@@ -131,6 +132,17 @@ def page_cpu(ptyclock, quillo, directory, pages, flags):
     steps = TO_READER + [(b"N", 60), (b"P", 60)] * (pages // 2)
     run = Run(ptyclock, directory, steps, door(quillo), ["--kill", *flags])
     return [b - a for a, b in zip(run.step_cpu[len(TO_READER) - 1:], run.step_cpu[len(TO_READER):])]
+
+
+def mirror_page_cpu(ptyclock, quillo, directory, pairs, doors=5):
+    """Per-page CPU without and with the console, from doors run in turn: one
+    door's pages share its luck (the CPU it lands on), so each side takes the
+    pages of several."""
+    off, on = [], []
+    for _ in range(doors):
+        off += page_cpu(ptyclock, quillo, directory, 2 * pairs // doors + 2, ["--stdio"])
+        on += page_cpu(ptyclock, quillo, directory, 2 * pairs // doors + 2, [])
+    return spread(on), spread(off)
 
 
 def visit_steps(keyword):

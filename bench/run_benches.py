@@ -244,10 +244,8 @@ def door_table(quillo, scratch, pairs, idle_seconds):
     title, title_bytes = door_rows.bench_title(PTYCLOCK, quillo, directory, pairs)
     print(row("door start to the title's last byte, with a console", *title[:1],
               f"ptyclock writing the same {title_bytes} B", title[1], 1.3))
-    off = door_rows.page_cpu(PTYCLOCK, quillo, directory, 2 * pairs, ["--stdio"])
-    on = door_rows.page_cpu(PTYCLOCK, quillo, directory, 2 * pairs, [])
-    print(row("the sysop's mirror: door CPU per page, console on", door_rows.spread(on), "off",
-              door_rows.spread(off), 1.5, 3))
+    on, off = door_rows.mirror_page_cpu(PTYCLOCK, quillo, directory, pairs)
+    print(row("the sysop's mirror: door CPU per page, console on", on, "off", off, 1.5, 3))
     visit_off, visit_on, cat, visit_bytes = door_rows.bench_visit(PTYCLOCK, quillo, directory,
                                                                   VISIT_KEYWORD, pairs)
     print(row("one whole visit's CPU (title, menu, 10 pages, a search, quit), no console",

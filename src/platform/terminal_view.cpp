@@ -130,9 +130,13 @@ void WriteAllTo(int fd, std::string_view bytes) {
     }
 }
 
-bool HungUp(int fd) {
+enum class TypedInput { None, Waiting, HungUp };
+
+TypedInput LookForTyping(int fd) {
     pollfd input{fd, POLLIN, 0};
-    return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL));
+    if (poll(&input, 1, 0) <= 0) return TypedInput::None;
+    if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) return TypedInput::HungUp;
+    return (input.revents & POLLIN) != 0 ? TypedInput::Waiting : TypedInput::None;
 }
 
 }  // namespace
@@ -501,7 +505,11 @@ std::vector<TerminalKey> TerminalView::ReadTypedKeys() {
     std::vector<TerminalKey> keys;
     FollowChoice();
     if (screen_ == nullptr || suspendDepth_ > 0) return keys;
-    if (HungUp(fileno(input_))) {  // the sysop's terminal went away
+    // ncurses holds no key between these reads (each takes all there are):
+    // nothing typed, nothing to ask it.
+    const TypedInput typed = LookForTyping(fileno(input_));
+    if (typed == TypedInput::None) return keys;
+    if (typed == TypedInput::HungUp) {  // the sysop's terminal went away
         refused_ = current_;
         Drop();
         return keys;

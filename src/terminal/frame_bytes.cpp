@@ -23,25 +23,31 @@ void AppendMove(std::string& bytes, const TerminalCodes& codes, int row, int col
     bytes += 'H';
 }
 
-// The cells of one row that differ, in order.
+// The cells of one row that differ, in order. Glyphs gather in a row of
+// their own and go into the bytes at each move or attribute, not one by one.
 void AppendRowChanges(std::string& bytes, const Cell* shown, const Cell* wanted, int row,
-                      int columns, const TerminalCodes& codes, int& nextColumn, int& attribute) {
+                      int columns, const TerminalCodes& codes, int& attribute) {
+    char glyphs[VirtualScreen::kColumns * 4];
+    size_t held = 0;
+    int nextColumn = 0;  // where the cursor is after the last glyph
     for (int column = 1; column <= columns; ++column) {
         const Cell& cell = wanted[column - 1];
         if (cell == shown[column - 1]) continue;
         if (row == codes.scrollingCellRow && column == codes.scrollingCellColumn) continue;
+        if (column != nextColumn || cell.attribute != attribute) {
+            bytes.append(glyphs, held);
+            held = 0;
+        }
         if (column != nextColumn) AppendMove(bytes, codes, row, column);
         if (cell.attribute != attribute) {
             attribute = cell.attribute;
             bytes += codes.attribute[cell.attribute];
         }
         const std::string& glyph = codes.glyph[cell.code];
-        if (glyph.size() == 1)
-            bytes.push_back(glyph[0]);
-        else
-            bytes += glyph;
+        for (char byte : glyph) glyphs[held++] = byte;
         nextColumn = column + 1;
     }
+    bytes.append(glyphs, held);
 }
 
 }  // namespace
@@ -59,9 +65,8 @@ std::string FrameBytes(const FrameCells& shown, const FrameCells& wanted, int te
         if (std::equal(wanted.begin() + rowStart, wanted.begin() + rowStart + columns,
                        shown.begin() + rowStart))
             continue;
-        int nextColumn = 0;  // where the cursor is after the last glyph of this row
         AppendRowChanges(bytes, &shown[rowStart], &wanted[rowStart], row, columns, codes,
-                         nextColumn, attribute);
+                         attribute);
     }
     AppendMove(bytes, codes, cursor.row, cursor.column);
     return bytes;

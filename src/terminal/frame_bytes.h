@@ -13,7 +13,7 @@
 struct TerminalCodes {
     // From any state of the terminal to this attribute.
     std::array<std::string, 256> attribute;
-    std::array<std::string, 256> glyph;
+    std::array<std::string, 256> glyph;  // each of four bytes at most
     // The cursor to a 1-based row and column: ESC [ row ; column H on an ANSI
     // terminal, else what moveTo gives.
     bool ansiMoves = false;
