@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace {
+
+constexpr int kMostCellsWrittenAgain = 4;
 
 void AppendNumber(std::string& bytes, int number) {
     char digits[12];
@@ -34,6 +37,14 @@ void AppendRowChanges(std::string& bytes, const Cell* shown, const Cell* wanted,
         const Cell& cell = wanted[column - 1];
         if (cell == shown[column - 1]) continue;
         if (row == codes.scrollingCellRow && column == codes.scrollingCellColumn) continue;
+        // A few cells as they were, in the attribute the terminal has, are
+        // shorter written again than passed with a move (as between words).
+        while (nextColumn > 0 && column - nextColumn <= kMostCellsWrittenAgain &&
+               column != nextColumn && shown[nextColumn - 1].attribute == attribute) {
+            const std::string& again = codes.glyph[shown[nextColumn - 1].code];
+            for (char byte : again) glyphs[held++] = byte;
+            ++nextColumn;
+        }
         if (column != nextColumn || cell.attribute != attribute) {
             bytes.append(glyphs, held);
             held = 0;
@@ -44,7 +55,10 @@ void AppendRowChanges(std::string& bytes, const Cell* shown, const Cell* wanted,
             bytes += codes.attribute[cell.attribute];
         }
         const std::string& glyph = codes.glyph[cell.code];
-        for (char byte : glyph) glyphs[held++] = byte;
+        if (glyph.size() == 1)
+            glyphs[held++] = glyph[0];
+        else
+            for (char byte : glyph) glyphs[held++] = byte;
         nextColumn = column + 1;
     }
     bytes.append(glyphs, held);
@@ -62,9 +76,7 @@ std::string FrameBytes(const FrameCells& shown, const FrameCells& wanted, int te
     for (int row = 1; row <= rows; ++row) {
         const size_t rowStart = static_cast<size_t>((row - 1) * VirtualScreen::kColumns);
         // Most rows of a frame are as they were: one compare passes each.
-        if (std::equal(wanted.begin() + rowStart, wanted.begin() + rowStart + columns,
-                       shown.begin() + rowStart))
-            continue;
+        if (std::memcmp(&wanted[rowStart], &shown[rowStart], columns * sizeof(Cell)) == 0) continue;
         AppendRowChanges(bytes, &shown[rowStart], &wanted[rowStart], row, columns, codes,
                          attribute);
     }

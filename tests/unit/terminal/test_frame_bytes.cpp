@@ -83,6 +83,20 @@ TEST(FrameBytes, ARunIsPlacedOnceAndItsAttributeGivenOnce) {
     }
 }
 
+// Between words: a few cells as they were, in the attribute the terminal
+// has, are written again; more of them, or another attribute, take a move.
+TEST(FrameBytes, AShortGapIsWrittenAgainRatherThanPassed) {
+    TerminalCodes codes = AnsiCodes();
+    codes.ansiMoves = true;
+    FrameCells shown = Blank();
+    FrameCells wanted = shown;
+    for (int column : {1, 4, 15, 20}) wanted[column - 1] = {'w', 0x07};
+    wanted[21] = {'v', 0x1F};
+    wanted[23] = {'u', 0x1F};
+    EXPECT_EQ(FrameBytes(shown, wanted, 25, 80, codes, {2, 1}),
+              "\x1b[1;1H\x1b[0;37;40mw  w\x1b[1;15Hw    w \x1b[0;1;37;44mv\x1b[1;24Hu\x1b[2;1H");
+}
+
 // The cell that would scroll the terminal, and those past a smaller one.
 TEST(FrameBytes, TheCellThatWouldScrollAndThoseThatDoNotFitAreLeftOut) {
     TerminalCodes codes = AnsiCodes();
