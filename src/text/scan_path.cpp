@@ -1,6 +1,8 @@
 #include "text/scan_path.h"
 
-#if (defined(__x86_64__) || defined(__i386__)) && __has_include(<sys/platform/x86.h>)
+// The header is C (its _Bool is a GCC extension in C++, not a clang one).
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__) && \
+    __has_include(<sys/platform/x86.h>)
 #include <sys/platform/x86.h>
 #endif
 
