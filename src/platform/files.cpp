@@ -84,26 +84,9 @@ std::string LowerCaseOrMatch(const std::string& dir, const std::string& name) {
     return MatchInDirectory(dir, name);
 }
 
-ssize_t WriteAll(int fd, std::string_view bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
-}
-
-}  // namespace
-
-std::string ResolvePath(std::string_view path) {
-    std::string text(path);
-    for (char& c : text)
-        if (c == '\\') c = '/';
-    if (text.empty() || Exists(text)) return text;
+// Each part of path matched without regard to case where it is not there as
+// it stands: small letters first, then a read of its directory.
+std::string MatchedPath(const std::string& text) {
     std::string resolved = text[0] == '/' ? "/" : "";
     size_t start = text[0] == '/' ? 1 : 0;
     while (start <= text.size()) {
@@ -122,6 +105,33 @@ std::string ResolvePath(std::string_view path) {
     return resolved;
 }
 
+std::string WithSlashes(std::string_view path) {
+    std::string text(path);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
+}
+
+}  // namespace
+
+ssize_t WriteAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+std::string ResolvePath(std::string_view path) {
+    std::string text = WithSlashes(path);
+    if (text.empty() || Exists(text)) return text;
+    return MatchedPath(text);
+}
+
 namespace {
 
 // A look at the name as given (with DOS's backslashes), and at its match
@@ -129,11 +139,10 @@ namespace {
 // for a name that is right, as most are.
 template <typename Look>
 int AsGivenOrMatched(std::string_view path, std::string& name, Look look) {
-    name.assign(path);
-    std::replace(name.begin(), name.end(), '\\', '/');
+    name = WithSlashes(path);
     const int result = look(name.c_str());
-    if (result >= 0 || errno != ENOENT) return result;
-    std::string matched = ResolvePath(path);
+    if (result >= 0 || errno != ENOENT || name.empty()) return result;
+    std::string matched = MatchedPath(name);
     if (matched == name) {
         errno = ENOENT;
         return result;

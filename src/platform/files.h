@@ -47,6 +47,8 @@ void WriteFileAtomically(std::string_view path, std::string_view bytes);
 void RemoveStaleWriteTemps(std::string_view path);
 // That copy's name, for tests.
 std::string WriteTempPath(std::string_view path);
+// Every byte to fd, through interrupted writes; -1 when a write fails.
+ssize_t WriteAll(int fd, std::string_view bytes);
 // One write() with O_APPEND, so lines from several nodes never interleave;
 // under an fcntl write lock for nodes on other machines sharing the file over
 // NFS or SMB. A lock not had within a second is passed over.

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "platform/exit_guard.h"
+#include "platform/files.h"
 #include "platform/signals.h"
 #include "platform/system_log.h"
 #include "platform/terminal_type.h"
@@ -113,21 +113,8 @@ std::string Parameterised(const std::string& capability, int first, int second =
 std::string GlyphBytes(uint8_t code, bool unicode) {
     const char32_t glyph = GlyphShown(code, unicode);
     std::string bytes;
-    AppendUtf8(bytes, glyph < 0x20 ? U' ' : glyph);
+    AppendUtf8(bytes, glyph);
     return bytes;
-}
-
-void WriteAllTo(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t count = write(fd, bytes.data(), bytes.size());
-        if (count > 0) {
-            bytes.remove_prefix(static_cast<size_t>(count));
-        } else if (count < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return;  // the terminal went away: the next read of keys lets it go
-        }
-    }
 }
 
 enum class TypedInput { None, Waiting, HungUp };
@@ -149,9 +136,9 @@ struct CellLooks {
     // The same cells as bytes for this terminal, for updates drawn without
     // ncurses' own screen compare (most of a mirrored page's cost).
     TerminalCodes codes;
+    std::string normal;  // no attributes, the terminal's own colours
     std::string moveTemplate;
     std::vector<std::string> moves;  // row by row, made when first used
-    int moveRows = 0, moveColumns = 0;
 };
 
 TerminalView::TerminalView(std::function<ConsoleChoice()> chooser) : chooser_(std::move(chooser)) {}
@@ -394,6 +381,7 @@ std::string AttributeBytes(uint8_t attribute, TerminalColours colours, const Sty
 void TerminalView::SetUpCodes() {
     TerminalCodes& codes = looks_->codes;
     const StyleCodes styles = StyleCodesOf(colours_.support);
+    looks_->normal = styles.reset + styles.defaultColours;
     for (int value = 0; value < 256; ++value) {
         codes.attribute[value] = AttributeBytes(static_cast<uint8_t>(value), colours_, styles);
         codes.glyph[value] = GlyphBytes(static_cast<uint8_t>(value), unicode_);
@@ -435,8 +423,8 @@ void TerminalView::Present(const VirtualScreen& screen) {
     cursorColumn_ = std::min(screen.CursorColumn(), COLS);
     const FrameCells& wanted = screen.AllCells();
     if (shownValid_) {
-        WriteAllTo(fileno(output_), FrameBytes(shown_, wanted, LINES, COLS, looks_->codes,
-                                               {cursorRow_, cursorColumn_}));
+        WriteAll(fileno(output_), FrameBytes(shown_, wanted, LINES, COLS, looks_->codes,
+                                             {cursorRow_, cursorColumn_}));
         cursesBehind_ = true;
     } else {
         RepaintThroughCurses(wanted);
@@ -470,8 +458,9 @@ void TerminalView::RepaintThroughCurses(const FrameCells& cells) {
 void TerminalView::CatchCursesUp() {
     if (!cursesBehind_) return;
     cursesBehind_ = false;
-    WriteAllTo(fileno(output_), Capability("sgr0") + Capability("op") +
-                                    looks_->codes.moveTo(cursesCursorRow_, cursesCursorColumn_));
+    // A write the terminal does not take: the next read of keys lets it go.
+    WriteAll(fileno(output_),
+             looks_->normal + looks_->codes.moveTo(cursesCursorRow_, cursesCursorColumn_));
 }
 
 void TerminalView::GiveBack() {

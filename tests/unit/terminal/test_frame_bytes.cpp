@@ -28,12 +28,6 @@ TerminalCodes AnsiCodes() {
     return codes;
 }
 
-FrameCells Blank() {
-    FrameCells cells;
-    cells.fill(Cell{});
-    return cells;
-}
-
 // Frame after frame of scattered cells and stretches (whole, or every second
 // or third cell), drawn on a screen that showed the one before: it then shows
 // each frame cell for cell, with the cursor where the frame has it.
@@ -44,7 +38,7 @@ TEST(FrameBytes, EachFrameDrawnOverTheLastShowsIt) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
     VirtualScreen terminal;
-    FrameCells shown = Blank();
+    FrameCells shown{};
     for (int frame = 0; frame < 40; ++frame) {
         FrameCells wanted = shown;
         for (int edit = pick(1, 12); edit > 0; --edit) {
@@ -72,7 +66,7 @@ TEST(FrameBytes, ARunIsPlacedOnceAndItsAttributeGivenOnce) {
     for (bool ansiMoves : {false, true}) {
         TerminalCodes codes = AnsiCodes();
         codes.ansiMoves = ansiMoves;
-        const FrameCells shown = Blank();
+        const FrameCells shown{};
         FrameCells wanted = shown;
         const Cell blue{'x', 0x1F};
         for (int column : {10, 11, 14}) wanted[2 * 80 + column - 1] = blue;
@@ -88,7 +82,7 @@ TEST(FrameBytes, ARunIsPlacedOnceAndItsAttributeGivenOnce) {
 TEST(FrameBytes, AShortGapIsWrittenAgainRatherThanPassed) {
     TerminalCodes codes = AnsiCodes();
     codes.ansiMoves = true;
-    FrameCells shown = Blank();
+    FrameCells shown{};
     FrameCells wanted = shown;
     for (int column : {1, 4, 15, 20}) wanted[column - 1] = {'w', 0x07};
     wanted[21] = {'v', 0x1F};
@@ -102,7 +96,7 @@ TEST(FrameBytes, TheCellThatWouldScrollAndThoseThatDoNotFitAreLeftOut) {
     TerminalCodes codes = AnsiCodes();
     codes.scrollingCellRow = 25;
     codes.scrollingCellColumn = 80;
-    const FrameCells shown = Blank();
+    const FrameCells shown{};
     FrameCells wanted = shown;
     wanted[24 * 80 + 78] = {'a', 0x07};
     wanted[24 * 80 + 79] = {'b', 0x07};
