@@ -47,6 +47,11 @@ class Terminal:
         self.decoder = codecs.getincrementaldecoder(encoding)("replace")
         self.raw = bytearray()
 
+    def drain(self, quiet=0.2):
+        """Takes what arrives until the other side is quiet for quiet seconds."""
+        while select.select([self.fd], [], [], quiet)[0] and self.pump(0):
+            pass
+
     def pump(self, timeout=0.1):
         """Takes what has arrived; False once the other side has gone."""
         ready, _, _ = select.select([self.fd], [], [], timeout)
@@ -186,8 +191,12 @@ class Visit:
                 self.child.terminate(force=True)
                 pytest.fail("the door did not end\n" + "\n".join(self.caller.rows()))
             self.pump_all()
+        # What the door wrote just before it ended is still to be read, on
+        # either side.
         while self.console.pump(0.05):
             pass
+        if self.caller is not self.console:
+            self.caller.drain()
         self.child.close()
         for fd in (self.line_master, self.line_slave):
             if fd is not None:
