@@ -108,8 +108,9 @@ void VirtualScreen::SetColour(int fg, int bg) {
 }
 
 void VirtualScreen::ClearCells(int row, int fromColumn, int toColumn) {
-    for (int column = fromColumn; column <= toColumn; ++column)
-        At(row, column) = Cell{' ', attribute_};
+    const auto rowStart = cells_.begin() + (row - 1) * kColumns;
+    if (fromColumn <= toColumn)
+        std::fill(rowStart + fromColumn - 1, rowStart + toColumn, Cell{' ', attribute_});
     ++rowGenerations_[row - 1];
     ++generation_;
 }
@@ -125,10 +126,10 @@ void VirtualScreen::ClearAll() {
 }
 
 void VirtualScreen::ScrollWindowUp() {
-    for (int row = windowTop_; row < windowBottom_; ++row) {
-        for (int column = 1; column <= kColumns; ++column) At(row, column) = At(row + 1, column);
-        ++rowGenerations_[row - 1];
-    }
+    // The window's rows are one stretch of cells: moved up a row at once.
+    const auto top = cells_.begin() + (windowTop_ - 1) * kColumns;
+    std::copy(top + kColumns, cells_.begin() + windowBottom_ * kColumns, top);
+    for (int row = windowTop_; row < windowBottom_; ++row) ++rowGenerations_[row - 1];
     ClearCells(windowBottom_, 1, kColumns);
 }
 
