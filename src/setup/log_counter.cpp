@@ -15,7 +15,7 @@
 
 namespace {
 
-// Texts are found in two steps. A filter looks at the four bytes before every
+// Texts are found in two steps. A filter looks at the three bytes before every
 // place in the log, many places at once, and passes those where a text could
 // end (a-z and A-Z alike); only there does the exact check run, for the texts
 // of the buckets that passed: each is looked up by its length and its last
@@ -23,9 +23,11 @@ namespace {
 // names share their beginnings ("ARTICLES\") more than their ends, and so does
 // the log's own wording ("ARTICLE READ: "). The filter is a table lookup per
 // half byte: the texts of a bucket (one of eight) set its bit for their bytes
-// at each of the four places, so a place passes when all four bytes have some
+// at each of the three places, so a place passes when all three bytes have some
 // bucket's bit.
-constexpr size_t kAnchorBytes = 4;
+// Three places pass few more than four do on a log of the door's own lines,
+// and their filter is a quarter cheaper.
+constexpr size_t kAnchorBytes = 3;
 constexpr int kBuckets = 8;
 constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
 
