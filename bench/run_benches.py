@@ -18,12 +18,16 @@ would use instead, in one run; prints the tables.
                they print themselves
 
 Everything runs on pseudo-terminals, the anchors too, and every figure is the
-median of pairs run in turn (ours, then the anchor). Files are in the page
+median of pairs run in turn (ours, then the anchor). The table and the
+scaling rows run on two CPUs only, the same two for both sides of every pair:
+on a virtual machine one CPU can run the same work at half the pace of
+another, and a pair that lands on two different ones measures that instead. Files are in the page
 cache (one warm-up run first). Not a test: nothing here fails on a slow
 machine, but a wrong result (counts, progress line, bytes, log) stops it.
 
 Usage: bench/run_benches.py [path to a Release build of quillo] [--pairs N]
        [--nodes N] [--idle-seconds S] [--only table|scaling|nodes|others]
+       [--cpus A,B]
 """
 
 import argparse
@@ -265,16 +269,23 @@ def main():
     parser.add_argument("--nodes", type=int, nargs="*", default=[256, 1024])
     parser.add_argument("--idle-seconds", type=float, default=30)
     parser.add_argument("--only", choices=["table", "scaling", "nodes", "others"])
+    parser.add_argument("--cpus", help="the CPUs of the table and scaling rows (default: the "
+                        "first two this process may run on)")
     options = parser.parse_args()
     quillo = os.path.abspath(options.quillo)
     assert options.pairs >= 1
+    every_cpu = os.sched_getaffinity(0)
+    pinned = ({int(cpu) for cpu in options.cpus.split(",")} if options.cpus
+              else set(sorted(every_cpu)[:2]))
     print(f"quillo: {quillo}; median (p10-p90) of {options.pairs} pairs run in turn, "
-          "each run under bench/ptyclock.c\n")
+          f"each run under bench/ptyclock.c; table and scaling on CPUs "
+          f"{','.join(map(str, sorted(pinned)))}\n")
 
     scale_results = {}
     with tempfile.TemporaryDirectory() as scratch:
         scratch = Path(scratch)
         PTYCLOCK = door_rows.build_ptyclock(scratch)
+        os.sched_setaffinity(0, pinned)  # the programs run under ptyclock inherit it
         if options.only in (None, "table"):
             door_table(quillo, scratch, options.pairs, options.idle_seconds)
             directory = scratch / "statistics-1M"
@@ -306,6 +317,7 @@ def main():
                 print(f"| {lines_label(lines)} | {ms(s, 1)} | {ms(g, 1)} | {s[0] / g[0]:.2f} "
                       f"| {ms(v, 1)} | {ms(w, 1)} | {v[0] / w[0]:.2f} |")
             print()
+        os.sched_setaffinity(0, every_cpu)  # many doors at once take every CPU, as on a host
         if options.only in (None, "nodes"):
             for count in options.nodes:
                 many_nodes.report(quillo, door_library(scratch / f"nodes-{count}"), count,
