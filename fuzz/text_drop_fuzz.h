@@ -25,7 +25,7 @@ namespace fuzz {
 
 inline const std::string& ScratchDirectory() {
     static const std::string directory = [] {
-        // tmpfs where there is one: the writers fsync every file.
+        // tmpfs where there is one: the writers sync every file.
         std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         std::string pattern = base + "/quillo-fuzz-XXXXXX";
         if (!::mkdtemp(pattern.data())) __builtin_trap();

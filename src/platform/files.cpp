@@ -291,7 +291,9 @@ void WriteFileAtomically(std::string_view path, std::string_view bytes) {
     struct stat old;
     // Keep the permissions of the file being replaced (the BBS may rely on them).
     const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    if (WriteAll(fd, bytes) < 0 || ::fsync(fd) != 0) {
+    // The data and its size on disk before the rename: all a reader needs, and
+    // without fsync's extra flush of the times.
+    if (WriteAll(fd, bytes) < 0 || ::fdatasync(fd) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
         ::close(fd);

@@ -37,7 +37,7 @@ std::string ReadFileBytes(std::string_view path);
 std::vector<std::string> SplitTextLines(std::string_view bytes);
 std::vector<std::string> ReadTextLines(std::string_view path);
 
-// Written to a temporary file beside it (mode 0600), fsync'd, renamed over the
+// Written to a temporary file beside it (mode 0600), synced, renamed over the
 // old one and only then given the old file's mode, so no copy left by a kill
 // is readable by others. A symbolic link is written through: the file it
 // points to is the one replaced.

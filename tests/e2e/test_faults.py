@@ -248,14 +248,14 @@ def full_disk(case):
 def kills_during_write_back(case):
     """kill -9 at random points between the hang-up and the door's end, a
     hundred times: the drop file is always whole, a copy left behind is the
-    owner's alone, and the next start removes it. strace holds each fsync
+    owner's alone, and the next start removes it. strace holds each sync
     a while, where it may, so that many kills land inside the write-back."""
     library = case.library()
     rng = random.Random(11)
-    slow_fsync = "delay_enter=30000"
+    slow_sync = "delay_enter=30000"
     # How long the door takes from the hang-up to its end: the kills spread over it.
     run = case.remote(library)
-    strace_attached(run.pid, "fsync", slow_fsync, required=False)
+    strace_attached(run.pid, "fdatasync", slow_sync, required=False)
     started = time.monotonic()
     run.caller.hang_up()
     run.wait_exit()
@@ -265,7 +265,7 @@ def kills_during_write_back(case):
     for _ in range(100):
         run = case.remote(library)
         assert temp_copies(library) == []  # the start removed what the last kill left
-        strace_attached(run.pid, "fsync", slow_fsync, required=False)
+        strace_attached(run.pid, "fdatasync", slow_sync, required=False)
         run.caller.hang_up()
         time.sleep(rng.uniform(0, window))
         try:
@@ -509,7 +509,7 @@ def system_log_lines(case):
 ROWS = [
     pytest.param(injected_write_back("write", "ENOSPC", 61), id="write-ENOSPC"),
     pytest.param(injected_write_back("write", "EIO", 57), id="write-EIO"),
-    pytest.param(injected_write_back("fsync", "EIO", 57), id="fsync-EIO"),
+    pytest.param(injected_write_back("fdatasync", "EIO", 57), id="fdatasync-EIO"),
     pytest.param(injected_write_back("rename", "EIO", 57), id="rename-EIO"),
     pytest.param(full_disk, id="full-tmpfs"),
     pytest.param(kills_during_write_back, id="kill-9-loop"),
