@@ -358,8 +358,11 @@ bool PosixSerialLine::Writable() {
     return (out.revents & POLLOUT) != 0 && !hungUp_;
 }
 
+// Sending does not look for input first, as Carrier does: a write to a
+// line whose other side is gone fails, and that is noted as the hang-up.
 bool PosixSerialLine::Send(std::string_view bytes) {
-    if (!Carrier()) return false;
+    if (readFd_ < 0 || hungUp_ || HangupSignalled()) return false;
+    if (hasModemLines_ && !ModemCarrier()) return false;
     if (PendingBytes() == 0) {
         pending_.clear();
         pendingStart_ = 0;
