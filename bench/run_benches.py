@@ -6,14 +6,16 @@ would use instead, in one run; prints the tables.
                `grep -ci opened` pass over the same log
   VERIFY       `quillo VERIFY` of one article against `wc -l` of it
   title        the door started with a caller's line and a console, to the
-               last byte of its title screen, against a shell's printf of the
-               same bytes to a pseudo-terminal
+               last byte of its title screen, against ptyclock writing the
+               same bytes to the same pseudo-terminal
   page paint   key N in the reader to the last byte of the next page, against
-               a resident process writing the same bytes when a key comes (on
-               the same pair of pseudo-terminals, read by the same code)
-  many nodes   256 doors idle at a prompt on pseudo-terminals (CPU over 30 s,
-               proportional memory per door), then all reading an article and
-               quitting at once (the shared log complete, no torn line)
+               ptyclock writing the same bytes when a key comes (on the same
+               pair of pseudo-terminals, read by the same code)
+  many nodes   256 and 1,024 doors idle at a prompt, on pseudo-terminals and
+               over TCP with telnet (CPU over 30 s, wake-ups, proportional
+               memory and descriptors per door, against as many `cat`s), then
+               all reading an article and quitting at once (the shared log
+               complete, no torn line)
   others       bench/run_frame_bench.py and bench/bench_caller_lines.py, as
                they print themselves
 
@@ -21,8 +23,8 @@ Everything runs on pseudo-terminals, the anchors too, and every figure is the
 median of pairs run in turn (ours, then the anchor). The table and the
 scaling rows run on two CPUs only, the same two for both sides of every pair:
 on a virtual machine one CPU can run the same work at half the pace of
-another, and a pair that lands on two different ones measures that instead. Files are in the page
-cache (one warm-up run first). Not a test: nothing here fails on a slow
+another, and a pair that lands on two different ones measures that instead.
+Files are in the page cache (one warm-up run first). Not a test: nothing here fails on a slow
 machine, but a wrong result (counts, progress line, bytes, log) stops it.
 
 Usage: bench/run_benches.py [path to a Release build of quillo] [--pairs N]
