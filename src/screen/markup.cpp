@@ -73,8 +73,9 @@ void TakeModifiers(std::string& bytes, std::string& plain, int16_t& colour, bool
         taken = 1;
         blink = true;
     }
-    bytes.resize(size - taken);
-    plain.resize(plain.size() - taken);
+    // Cut, never grown: the modifiers are the last text of both.
+    bytes.erase(size - taken);
+    plain.erase(plain.size() - taken);
 }
 
 // The spans resolved in one pass, linear in the text's length. The rule is as
