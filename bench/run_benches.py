@@ -24,8 +24,9 @@ median of pairs run in turn (ours, then the anchor). The table and the
 scaling rows run on two CPUs only, the same two for both sides of every pair:
 on a virtual machine one CPU can run the same work at half the pace of
 another, and a pair that lands on two different ones measures that instead.
-Files are in the page cache (one warm-up run first). Not a test: nothing here fails on a slow
-machine, but a wrong result (counts, progress line, bytes, log) stops it.
+Files are in the page cache (one warm-up run first). Not a test: nothing here
+fails on a slow machine, but a wrong result (counts, progress line, bytes, log)
+stops it.
 
 Usage: bench/run_benches.py [path to a Release build of quillo] [--pairs N]
        [--nodes N] [--idle-seconds S] [--only table|scaling|nodes|others]

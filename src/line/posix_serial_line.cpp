@@ -341,9 +341,14 @@ bool PosixSerialLine::ModemCarrier() const {
     return (bits & TIOCM_CD) != 0;
 }
 
-bool PosixSerialLine::Carrier() {
+bool PosixSerialLine::CarrierUnread() const {
     if (readFd_ < 0 || hungUp_ || HangupSignalled()) return false;
-    if (hasModemLines_) return ModemCarrier();
+    return !hasModemLines_ || ModemCarrier();
+}
+
+bool PosixSerialLine::Carrier() {
+    if (!CarrierUnread()) return false;
+    if (hasModemLines_) return true;
     Pump();
     return !hungUp_;
 }
@@ -361,8 +366,7 @@ bool PosixSerialLine::Writable() {
 // Sending does not look for input first, as Carrier does: a write to a
 // line whose other side is gone fails, and that is noted as the hang-up.
 bool PosixSerialLine::Send(std::string_view bytes) {
-    if (readFd_ < 0 || hungUp_ || HangupSignalled()) return false;
-    if (hasModemLines_ && !ModemCarrier()) return false;
+    if (!CarrierUnread()) return false;
     if (PendingBytes() == 0) {
         pending_.clear();
         pendingStart_ = 0;

@@ -91,6 +91,9 @@ class PosixSerialLine : public SerialLine {
     void Pump();
     bool Writable();
     bool ModemCarrier() const;
+    // The carrier as known without reading the line: the modem's CD where there
+    // is one, else whether a hang-up was met or signalled.
+    bool CarrierUnread() const;
 
     int stdinFd_, stdoutFd_;
     int readFd_ = -1, writeFd_ = -1;
